@@ -1,0 +1,27 @@
+# One shared library per code unit, built from every source below the listed folders.
+# Sources are globbed so that adding a file needs no edit here.
+function(orvane_code_unit name)
+  cmake_parse_arguments(CU "" "" "FOLDERS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(folder IN LISTS CU_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${CU_DEPS})
+endfunction()
+
+# One GoogleTest binary per code unit; every case is its own CTest test.
+function(orvane_tests name)
+  cmake_parse_arguments(T "" "" "FOLDERS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(folder IN LISTS T_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
