@@ -1,14 +1,33 @@
+#include "Orvane.Core/runtime/AsyncOperation.h"
+#include "Orvane.Core/runtime/Logger.h"
+#include "Orvane.Core/runtime/OrvaneDriver.h"
+#include "Orvane.Core/utility/Debug.h"
 #include "platform/core/Reflection.h"
+
+using namespace Platform;
 
 namespace Orvane {
 
 // Registers the framework's reflectable types, in definition order, when the
 // code unit is loaded.
-static void RegisterTypes(Platform::CodeUnit& unit) { (void)unit; }
+static void RegisterTypes(CodeUnit& unit) {
+    TypeRegistry::Register<OrvaneDriver>(unit, "Orvane", "OrvaneDriver").Base<Behaviour>();
+    TypeRegistry::Register<AsyncOperation::IAsyncOperation>(unit, "Orvane.AsyncOperation", "IAsyncOperation")
+        .Flags(TypeFlags::Interface);
+    TypeRegistry::Register<DebugColor>(unit, "Orvane", "DebugColor")
+        .EnumValues({{0, "black"}, {1, "blue"}, {2, "brown"}, {3, "cyan"}, {4, "darkblue"}, {5, "fuchsia"},
+                     {6, "green"}, {7, "grey"}, {8, "lightblue"}, {9, "lime"}, {10, "maroon"}, {11, "navy"},
+                     {12, "olive"}, {13, "orange"}, {14, "purple"}, {15, "red"}, {16, "silver"}, {17, "teal"},
+                     {18, "white"}, {19, "yellow"}});
+    TypeRegistry::Register<LogFilePathType>(unit, "Orvane", "LogFilePathType")
+        .EnumValues({{0, "EngineEditorPath"}, {1, "PersistentPath"}, {2, "CustomePath"}});
+    TypeRegistry::Register<LoggerHelper>(unit, "Orvane", "LoggerHelper").Flags(TypeFlags::Interface);
+    TypeRegistry::Register<Logger>(unit, "Orvane", "Logger").Base<Behaviour>();
+}
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-    RegisterTypes(Platform::TypeRegistry::LoadUnit("Orvane.Core"));
+    RegisterTypes(TypeRegistry::LoadUnit("Orvane.Core"));
     return true;
 }();
 }  // namespace

@@ -35,9 +35,11 @@ public:
             thunk_ = &CallFree;
         }
     }
-    // Wraps any other callable. Each wrapping is a new identity.
+    // Wraps any other callable. Each wrapping is a new identity. A captureless
+    // lambda is wrapped too: were it left to convert to Fn, it could not be passed
+    // where a Delegate is expected (two user conversions in a row).
     template <class F,
-              std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> && !std::is_convertible_v<F, Fn> &&
+              std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> && !std::is_same_v<std::decay_t<F>, Fn> &&
                                    std::is_invocable_r_v<R, F&, A...>,
                                int> = 0>
     Delegate(F&& f) {
@@ -109,10 +111,14 @@ public:
     // Appends; a null handler is ignored.
     void Add(const Handler& h) {
         if (!h) return;
+        if (List* own = Exclusive()) {
+            own->push_back(h);
+            return;
+        }
         auto next = std::make_shared<List>();
         if (list_) {
             next->reserve(list_->size() + 1);
-            *next = *list_;
+            next->assign(list_->begin(), list_->end());
         }
         next->push_back(h);
         list_ = std::move(next);
@@ -125,6 +131,10 @@ public:
             if ((*list_)[i] == h) {
                 if (list_->size() == 1) {
                     list_.reset();
+                    return;
+                }
+                if (List* own = Exclusive()) {
+                    own->erase(own->begin() + static_cast<std::ptrdiff_t>(i));
                     return;
                 }
                 auto next = std::make_shared<List>(*list_);
@@ -156,14 +166,39 @@ public:
     bool Empty() const noexcept { return !list_ || list_->empty(); }
     size_t Count() const noexcept { return list_ ? list_->size() : 0; }
     void Clear() noexcept { list_.reset(); }
-    // The current list (for inspection; never null).
-    const List& Handlers() const {
-        static const List none;
-        return list_ ? *list_ : none;
+    // The list as it is now; stays valid while held, whatever is added or removed.
+    std::shared_ptr<const List> Snapshot() const noexcept { return list_; }
+
+private:
+    // The list may be changed in place only while no raise or Snapshot holds it;
+    // events are used on one thread, so the count is exact.
+    List* Exclusive() noexcept { return list_ && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr; }
+
+    std::shared_ptr<const List> list_;
+};
+
+// The add/remove face of an event that a class raises itself: callers can
+// subscribe and unsubscribe but not raise or clear.
+template <class Sig>
+class EventAccessor {
+public:
+    using Handler = typename Event<Sig>::Handler;
+    explicit EventAccessor(Event<Sig>& e) noexcept : e_(e) {}
+    EventAccessor(const EventAccessor&) = delete;
+    EventAccessor& operator=(const EventAccessor&) = delete;
+    void Add(const Handler& h) { e_.Add(h); }
+    void Remove(const Handler& h) { e_.Remove(h); }
+    EventAccessor& operator+=(const Handler& h) {
+        e_.Add(h);
+        return *this;
+    }
+    EventAccessor& operator-=(const Handler& h) {
+        e_.Remove(h);
+        return *this;
     }
 
 private:
-    std::shared_ptr<const List> list_;
+    Event<Sig>& e_;
 };
 
 }  // namespace Platform

@@ -134,6 +134,7 @@ bool Type::IsSubclassOf(const Type* other) const noexcept {
 
 bool Type::IsAssignableFrom(const Type* other) const noexcept {
     if (!other) return false;
+    if (cpp_ == std::type_index(typeid(Object))) return true;  // the root of every type
     for (const Type* t = other; t; t = t->base_) {
         if (t == this) return true;
         if (IsInterface()) {

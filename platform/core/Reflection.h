@@ -26,6 +26,8 @@ enum class TypeFlags : uint32_t {
     GenericDefinition = 8,
     Enum = 16,
     Sealed = 32,
+    // Copied by value on the platform: its primitives, enumerations and structures.
+    ValueType = 64,
 };
 constexpr TypeFlags operator|(TypeFlags a, TypeFlags b) {
     return static_cast<TypeFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
@@ -48,6 +50,8 @@ public:
     bool IsAbstract() const noexcept { return HasFlag(flags_, TypeFlags::Abstract); }
     bool IsInterface() const noexcept { return HasFlag(flags_, TypeFlags::Interface); }
     bool IsEnum() const noexcept { return HasFlag(flags_, TypeFlags::Enum); }
+    bool IsValueType() const noexcept { return HasFlag(flags_, TypeFlags::ValueType); }
+    bool IsSealed() const noexcept { return HasFlag(flags_, TypeFlags::Sealed); }
     bool IsGenericTypeDefinition() const noexcept { return HasFlag(flags_, TypeFlags::GenericDefinition); }
     std::type_index CppType() const noexcept { return cpp_; }
 
@@ -118,11 +122,18 @@ public:
     // Starts a code unit (appended to the load order) or reopens one of that name.
     static CodeUnit& LoadUnit(const String& name);
 
+    // Primitives and enumerations are registered as sealed value types, other
+    // C++ types as classes (TypeBuilder::AsValueType makes a structure one).
     template <class T>
     static TypeBuilder<T> Register(CodeUnit& unit, const String& ns, const String& name);
+    // A type nested in `declaring`: full name "ns.Outer+Inner", the namespace of `declaring`.
+    template <class T>
+    static TypeBuilder<T> Register(CodeUnit& unit, const Type& declaring, const String& name);
 
 private:
     template <class T> friend class TypeBuilder;
+    template <class T>
+    static TypeBuilder<T> Define(CodeUnit& unit, const String& ns, const String& name, const Type* declaring);
     static Type& Mutable(const std::type_info& info);
     static void Place(CodeUnit& unit, Type& type, const String& ns, const String& name, const Type* declaring);
     static void EnsureFactory(const Type& t, std::function<std::shared_ptr<Object>()> f);
@@ -150,6 +161,12 @@ public:
         t_.flags_ = t_.flags_ | f;
         return *this;
     }
+    // A structure: copied by value, so neither a class nor derivable.
+    TypeBuilder& AsValueType() {
+        t_.flags_ = TypeFlags::ValueType | TypeFlags::Sealed;
+        t_.factory_ = nullptr;
+        return *this;
+    }
     TypeBuilder& EnumValues(std::vector<std::pair<int64_t, String>> names) {
         t_.enumNames_ = std::move(names);
         return *this;
@@ -162,11 +179,23 @@ private:
 
 template <class T>
 TypeBuilder<T> TypeRegistry::Register(CodeUnit& unit, const String& ns, const String& name) {
+    return Define<T>(unit, ns, name, nullptr);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Register(CodeUnit& unit, const Type& declaring, const String& name) {
+    return Define<T>(unit, declaring.Namespace(), name, &declaring);
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Define(CodeUnit& unit, const String& ns, const String& name, const Type* declaring) {
     Type& t = Mutable(typeid(T));
-    Place(unit, t, ns, name, nullptr);
+    Place(unit, t, ns, name, declaring);
     TypeFlags f = TypeFlags::None;
     if constexpr (std::is_enum_v<T>) {
-        f = TypeFlags::Enum | TypeFlags::Sealed;
+        f = TypeFlags::Enum | TypeFlags::Sealed | TypeFlags::ValueType;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        f = TypeFlags::ValueType | TypeFlags::Sealed;
     } else {
         f = TypeFlags::Class;
         if constexpr (std::is_abstract_v<T>) f = f | TypeFlags::Abstract;

@@ -1,6 +1,8 @@
 #include "platform/core/String.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
@@ -163,36 +165,36 @@ String String::Trim() const {
     return String(data_->substr(b, e - b));
 }
 
+namespace {
+// The platform's invariant casing maps each character on its own (simple case
+// mapping), so the length never changes: "\u00DF" stays one unit rather than
+// becoming "SS". Surrogate pairs are mapped as one code point; a lone surrogate stays.
+template <class Map>
+std::u16string MapSimpleCase(std::u16string_view in, Map map) {
+    std::u16string out(in);
+    for (size_t i = 0; i < out.size();) {
+        UChar32 c;
+        size_t at = i;
+        U16_NEXT(out.data(), i, out.size(), c);
+        const UChar32 m = map(c);
+        if (m == c || U16_LENGTH(m) != U16_LENGTH(c)) continue;
+        size_t w = at;
+        U16_APPEND_UNSAFE(out.data(), w, m);
+    }
+    return out;
+}
+}  // namespace
+
 String String::ToLowerInvariant() const {
     RequireNotNull();
-    std::u16string out(*data_);
-    if (out.empty()) return *this;
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = u_strToLower(out.data(), static_cast<int32_t>(out.size()), data_->data(),
-                                   static_cast<int32_t>(data_->size()), "", &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(static_cast<size_t>(n));
-        status = U_ZERO_ERROR;
-        u_strToLower(out.data(), n, data_->data(), static_cast<int32_t>(data_->size()), "", &status);
-    }
-    out.resize(static_cast<size_t>(n));
-    return String(std::move(out));
+    if (data_->empty()) return *this;
+    return String(MapSimpleCase(*data_, [](UChar32 c) { return u_tolower(c); }));
 }
 
 String String::ToUpperInvariant() const {
     RequireNotNull();
-    std::u16string out(*data_);
-    if (out.empty()) return *this;
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = u_strToUpper(out.data(), static_cast<int32_t>(out.size()), data_->data(),
-                                   static_cast<int32_t>(data_->size()), "", &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(static_cast<size_t>(n));
-        status = U_ZERO_ERROR;
-        u_strToUpper(out.data(), n, data_->data(), static_cast<int32_t>(data_->size()), "", &status);
-    }
-    out.resize(static_cast<size_t>(n));
-    return String(std::move(out));
+    if (data_->empty()) return *this;
+    return String(MapSimpleCase(*data_, [](UChar32 c) { return u_toupper(c); }));
 }
 
 std::vector<String> String::Split(const String& separator) const {

@@ -59,6 +59,15 @@ String ToText(const T* p) {
     return p ? p->ToString() : String::Empty();
 }
 
+// Any other type with its own ToString().
+template <class T>
+    requires(!std::is_base_of_v<Object, T> && requires(const T& t) {
+        { t.ToString() } -> std::convertible_to<String>;
+    })
+String ToText(const T& t) {
+    return t.ToString();
+}
+
 template <class T>
 String ToText(const std::optional<T>& o) {
     return o ? ToText(*o) : String::Empty();

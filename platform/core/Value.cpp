@@ -3,6 +3,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/core/NumberFormat.h"
 #include "platform/core/ToText.h"
 
 namespace Platform {
@@ -15,24 +16,12 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-String FinishFloatText(std::string s) {
-    for (char& c : s)
-        if (c == 'e') c = 'E';
-    return String(s);
-}
 }  // namespace
 
-String FloatText(float v) {
-    if (std::isnan(v)) return String("NaN");
-    if (std::isinf(v)) return String(v > 0 ? "Infinity" : "-Infinity");
-    return FinishFloatText(fmt::format("{}", v));
-}
+// The shortest round-trip text lives with the rest of number formatting.
+String FloatText(float v) { return NumberFormat::Shortest(v); }
 
-String DoubleText(double v) {
-    if (std::isnan(v)) return String("NaN");
-    if (std::isinf(v)) return String(v > 0 ? "Infinity" : "-Infinity");
-    return FinishFloatText(fmt::format("{}", v));
-}
+String DoubleText(double v) { return NumberFormat::Shortest(v); }
 
 String ToText(const std::exception& e) {
     if (auto p = dynamic_cast<const Exception*>(&e)) return p->ToString();

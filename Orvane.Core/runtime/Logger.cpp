@@ -1,0 +1,115 @@
+#include "Orvane.Core/runtime/Logger.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
+#include "platform/engine/Application.h"
+
+using namespace Platform;
+
+namespace Orvane {
+
+namespace {
+
+[[noreturn]] void ThrowIo(int err, const std::string& what, const std::string& file) {
+    const String msg = String(what + " '" + file + "': " + std::strerror(err));
+    switch (err) {
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+            throw UnauthorizedAccessException(msg);
+        case ENOENT:
+        case ENOTDIR:
+            throw DirectoryNotFoundException(msg);
+        default:
+            throw IOException(msg);
+    }
+}
+
+// Closes the descriptor on every path out.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+String LocalStamp() {
+    using namespace std::chrono;
+    const LocalTime now = Clock::LocalNow();
+    const auto day = floor<days>(now);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{floor<seconds>(now - day)};
+    return String(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
+                              static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                              hms.hours().count(), hms.minutes().count(), hms.seconds().count()));
+}
+
+}  // namespace
+
+Logger::Logger() = default;
+
+bool Logger::Active() const { return !String::IsNullOrWhiteSpace(filePath); }
+
+void Logger::Awake() {
+    // A blank file name would join to the "Logs" folder itself, and every message
+    // would then fail to open a folder as a file: such a logger stays idle.
+    if (logFilePathType == LogFilePathType::PersistentPath && !String::IsNullOrWhiteSpace(path)) {
+        std::filesystem::path joined =
+            std::filesystem::path(Application::persistentDataPath().ToUtf8()) / "Logs" / path.ToUtf8();
+        filePath = String(joined.string());
+    }
+    if (!Active()) return;
+
+    const std::filesystem::path folder = std::filesystem::path(filePath.ToUtf8()).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) ThrowIo(ec.value(), "Could not create the folder", folder.string());
+    }
+    Log::MessageReceived() += Log::Handler::Bind<&Logger::OnLogMessageReceived>(this);
+}
+
+void Logger::OnDestroy() {
+    if (Active()) Log::MessageReceived() -= Log::Handler::Bind<&Logger::OnLogMessageReceived>(this);
+}
+
+void Logger::OnLogMessageReceived(String condition, String stackTrace, LogType type) {
+    // The facade's lines carry their tag before the first separator: keep the text
+    // between the first and the second one.
+    String text = String::Empty();
+    if (!condition.IsNull()) {
+        std::vector<String> parts = condition.Split(separator[0]);
+        if (parts.size() >= 2) text = parts[1];
+    }
+    if (text.IsEmpty()) text = condition.IsNull() ? String::Empty() : condition;
+
+    std::string entry = fmt::format("{0} Engine{1} [ - ] {2} \nstackTrace At:\n{3}", LocalStamp(), LogTypeName(type),
+                                    text, stackTrace);
+    entry.push_back('\n');
+
+    const std::string file = filePath.ToUtf8();
+    Fd f{::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
+    if (f.fd < 0) ThrowIo(errno, "Could not open the log file", file);
+    const char* p = entry.data();
+    size_t left = entry.size();
+    while (left > 0) {
+        const ssize_t n = ::write(f.fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowIo(errno, "Could not write the log file", file);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+}  // namespace Orvane
