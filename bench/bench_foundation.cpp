@@ -124,7 +124,9 @@ void BM_LogFilePerMessage(benchmark::State& state) {
 BENCHMARK(BM_LogFilePerMessage);
 
 void BM_BareOpenWriteClose(benchmark::State& state) {
-    const auto file = BenchFolder() / "bare.log";
+    // The same folder depth as the log file, so path lookup costs the same.
+    std::filesystem::create_directories(BenchFolder() / "Logs");
+    const auto file = BenchFolder() / "Logs" / "Bare.log";
     std::filesystem::remove(file);
     const std::string entry =
         "2026-03-04 13:06:07 EngineLog [ - ] player 42 reached checkpoint 7 \nstackTrace At:\n\n";

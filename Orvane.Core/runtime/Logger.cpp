@@ -68,6 +68,7 @@ void Logger::Awake() {
         filePath = String(joined.string());
     }
     if (!Active()) return;
+    filePathUtf8 = filePath.ToUtf8();
 
     const std::filesystem::path folder = std::filesystem::path(filePath.ToUtf8()).parent_path();
     std::error_code ec;
@@ -85,18 +86,21 @@ void Logger::OnDestroy() {
 void Logger::OnLogMessageReceived(String condition, String stackTrace, LogType type) {
     // The facade's lines carry their tag before the first separator: keep the text
     // between the first and the second one.
-    String text = String::Empty();
-    if (!condition.IsNull()) {
-        std::vector<String> parts = condition.Split(separator[0]);
-        if (parts.size() >= 2) text = parts[1];
+    // Same result as splitting at every separator and taking the second part.
+    const std::u16string_view whole = condition.View(), sep = separator[0].View();
+    std::u16string_view text;
+    if (const size_t first = whole.find(sep); first != std::u16string_view::npos) {
+        const size_t start = first + sep.size();
+        const size_t second = whole.find(sep, start);
+        text = whole.substr(start, second == std::u16string_view::npos ? std::u16string_view::npos : second - start);
     }
-    if (text.IsEmpty()) text = condition.IsNull() ? String::Empty() : condition;
+    if (text.empty()) text = whole;
 
     std::string entry = fmt::format("{0} Engine{1} [ - ] {2} \nstackTrace At:\n{3}", LocalStamp(), LogTypeName(type),
-                                    text, stackTrace);
+                                    Utf16ToUtf8(text), stackTrace);
     entry.push_back('\n');
 
-    const std::string file = filePath.ToUtf8();
+    const std::string& file = filePathUtf8;
     Fd f{::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
     if (f.fd < 0) ThrowIo(errno, "Could not open the log file", file);
     const char* p = entry.data();

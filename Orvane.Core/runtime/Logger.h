@@ -4,6 +4,7 @@
 // appended to and closed each time.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/String.h"
@@ -42,6 +43,7 @@ private:
     bool Active() const;
 
     Platform::String filePath;  // null while absent
+    std::string filePathUtf8;   // the same, as the file system takes it
     const std::vector<Platform::String> separator{"</color></b>"};
     std::shared_ptr<LoggerHelper> loggerHelper;  // never set or read
 };

@@ -121,6 +121,7 @@ public:
             next->assign(list_->begin(), list_->end());
         }
         next->push_back(h);
+        Retire();
         list_ = std::move(next);
     }
 
@@ -130,6 +131,7 @@ public:
         for (size_t i = list_->size(); i-- > 0;) {
             if ((*list_)[i] == h) {
                 if (list_->size() == 1) {
+                    Retire();
                     list_.reset();
                     return;
                 }
@@ -139,6 +141,7 @@ public:
                 }
                 auto next = std::make_shared<List>(*list_);
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+                Retire();
                 list_ = std::move(next);
                 return;
             }
@@ -154,27 +157,48 @@ public:
         return *this;
     }
 
-    // Runs the handlers in the order they were added, over a snapshot of the list
-    // taken now. An error from a handler ends the raise and reaches the caller.
+    // Runs the handlers in the order they were added, over the list as it is now:
+    // a handler that adds or removes handlers changes what later raises see, not
+    // this one. An error from a handler ends the raise and reaches the caller.
     void Invoke(A... args) const {
-        std::shared_ptr<const List> snapshot = list_;
-        if (!snapshot) return;
-        for (const Handler& h : *snapshot) h(args...);
+        const List* list = list_.get();
+        if (!list) return;
+        // While raising, changes copy the list and keep the old one alive (retired_)
+        // instead of taking a counted snapshot on every raise.
+        ++raising_;
+        struct Done {
+            const Event* e;
+            ~Done() {
+                if (--e->raising_ == 0 && !e->retired_.empty()) e->retired_.clear();
+            }
+        } done{this};
+        for (const Handler& h : *list) h(args...);
     }
     void operator()(A... args) const { Invoke(args...); }
 
     bool Empty() const noexcept { return !list_ || list_->empty(); }
     size_t Count() const noexcept { return list_ ? list_->size() : 0; }
-    void Clear() noexcept { list_.reset(); }
+    void Clear() {
+        Retire();
+        list_.reset();
+    }
     // The list as it is now; stays valid while held, whatever is added or removed.
     std::shared_ptr<const List> Snapshot() const noexcept { return list_; }
 
 private:
     // The list may be changed in place only while no raise or Snapshot holds it;
     // events are used on one thread, so the count is exact.
-    List* Exclusive() noexcept { return list_ && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr; }
+    List* Exclusive() noexcept {
+        return list_ && raising_ == 0 && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr;
+    }
+    // Keeps the current list alive until the running raises end.
+    void Retire() {
+        if (raising_ > 0 && list_) retired_.push_back(list_);
+    }
 
     std::shared_ptr<const List> list_;
+    mutable int raising_ = 0;
+    mutable std::vector<std::shared_ptr<const List>> retired_;
 };
 
 // The add/remove face of an event that a class raises itself: callers can

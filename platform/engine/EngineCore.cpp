@@ -52,6 +52,11 @@ void LogCallbackError(const std::exception& e, EngineObject* context) {
     Log::Exception(e, Ref<EngineObject>(context));
 }
 
+// User code may throw anything; what is not a std::exception is still contained and reported.
+void LogUnknownError(EngineObject* context) {
+    Log::Write(LogType::Exception, "Unknown error in an engine callback.", Ref<EngineObject>(context));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- state
@@ -237,7 +242,7 @@ void EngineCore::Guard(Behaviour& b, void (Behaviour::*callback)()) {
     } catch (const std::exception& e) {
         LogCallbackError(e, &b);
     } catch (...) {
-        Log::Write(LogType::Exception, "Unknown error in an engine callback.", Ref<EngineObject>(&b));
+        LogUnknownError(&b);
     }
 }
 
@@ -483,7 +488,10 @@ void EngineCore::DestroyNow(EngineObject& obj) {
                 }
         for (SceneObject* o : subtree)
             for (auto& c : std::vector<std::shared_ptr<Component>>(o->components_))
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) Guard(*b, &Behaviour::OnDestroy);
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) {
+                    b->awoken_ = false;
+                    Guard(*b, &Behaviour::OnDestroy);
+                }
         // Detach the hierarchy from its parent or scene.
         Transform* t = go->transform_;
         if (t->parent_) {
@@ -507,15 +515,24 @@ void EngineCore::DestroyNow(EngineObject& obj) {
     }
     if (auto* c = dynamic_cast<Component*>(&obj)) {
         auto self = std::static_pointer_cast<Component>(c->shared_from_this());
-        c->destroyed_ = true;
+        // The teardown callbacks run before the component is marked, so that they can still
+        // reach its object and transform, as when the whole object is destroyed. Each flag is
+        // cleared before its callback, so a callback that destroys the component again does
+        // not call back twice.
         if (auto* b = dynamic_cast<Behaviour*>(c)) {
             StopRoutines(*b);
             if (b->enabledCalled_) {
                 b->enabledCalled_ = false;
                 Guard(*b, &Behaviour::OnDisable);
             }
-            if (b->awoken_) Guard(*b, &Behaviour::OnDestroy);
+            if (b->awoken_) {
+                b->awoken_ = false;
+                Guard(*b, &Behaviour::OnDestroy);
+            }
+            if (c->destroyed_) return;  // destroyed from its own callbacks
+            StopRoutines(*b);           // started from them
         }
+        c->destroyed_ = true;
         if (c->owner_) std::erase(c->owner_->components_, self);
         c->OnEngineDestroy();
         s.graveyard.push_back(self);
@@ -642,6 +659,11 @@ void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays)
 }
 
 void EngineCore::SetParent(Transform& t, Transform* parent, bool worldPositionStays) {
+    // An object being destroyed keeps its place: its hierarchy is detached as a whole.
+    if (!t.owner_ || t.owner_->IsDestroyed()) throw NullReferenceException();
+    // A parent whose object is being destroyed counts as missing; a child attached to it
+    // now would outlive it.
+    if (parent && (!parent->owner_ || parent->owner_->IsDestroyed())) parent = nullptr;
     if (parent == t.parent_) return;
     for (Transform* p = parent; p; p = p->parent_)
         if (p == &t)
@@ -812,6 +834,10 @@ void EngineCore::Resume(RoutineState& r) {
         r.done = true;
         LogCallbackError(e, r.ownerRef.expired() ? nullptr : r.owner);
         return;
+    } catch (...) {
+        r.done = true;
+        LogUnknownError(r.ownerRef.expired() ? nullptr : r.owner);
+        return;
     }
     if (r.done) return;  // stopped from inside its own step
     if (!more) {
@@ -865,6 +891,8 @@ void FinishSceneLoads(EngineState& s) {
                 builder();
             } catch (const std::exception& e) {
                 Log::Exception(e);
+            } catch (...) {
+                LogUnknownError(nullptr);
             }
         }
         if (mode == LoadSceneMode::Additive && EngineCore::FindScene(previous)) s.activeScene = previous;
@@ -872,6 +900,8 @@ void FinishSceneLoads(EngineState& s) {
             s.sceneLoaded.Invoke(EngineCore::MakeScene(handle), mode);
         } catch (const std::exception& e) {
             Log::Exception(e);
+        } catch (...) {
+            LogUnknownError(nullptr);
         }
     }
 }
@@ -947,6 +977,10 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
                 } catch (const std::exception& e) {
                     r->done = true;
                     LogCallbackError(e, r->owner);
+                    continue;
+                } catch (...) {
+                    r->done = true;
+                    LogUnknownError(r->owner);
                     continue;
                 }
                 break;
@@ -1042,6 +1076,8 @@ void Engine::SendMessage(const String& objectName, const String& methodName, con
                 (*fn)(*b, argument);
             } catch (const std::exception& e) {
                 LogCallbackError(e, b);
+            } catch (...) {
+                LogUnknownError(b);
             }
         }
         if (!received)
@@ -1098,6 +1134,8 @@ void MainThread::Drain() {
             w();
         } catch (const std::exception& e) {
             Log::Exception(e);
+        } catch (...) {
+            LogUnknownError(nullptr);
         }
     }
 }

@@ -11,9 +11,11 @@ namespace Platform {
 
 namespace {
 
+using SinkList = std::vector<std::shared_ptr<ILogSink>>;
+
 struct LogState {
     std::mutex sinkMutex;
-    std::vector<std::shared_ptr<ILogSink>> sinks;
+    std::shared_ptr<const SinkList> sinks = std::make_shared<SinkList>();  // replaced, never changed
     Event<void(String, String, LogType)> received;
 };
 
@@ -27,12 +29,12 @@ thread_local int t_raising = 0;
 
 void ToSinks(const LogEntry& e) {
     LogState& s = L();
-    std::vector<std::shared_ptr<ILogSink>> sinks;
+    std::shared_ptr<const SinkList> sinks;
     {
         std::lock_guard lock(s.sinkMutex);
         sinks = s.sinks;
     }
-    for (auto& sink : sinks) sink->Write(e);
+    for (auto& sink : *sinks) sink->Write(e);
 }
 
 }  // namespace
@@ -94,17 +96,21 @@ Event<void(String, String, LogType)>& Log::MessageReceived() { return L().receiv
 void Log::AddSink(std::shared_ptr<ILogSink> sink) {
     if (!sink) throw ArgumentNullException("sink");
     std::lock_guard lock(L().sinkMutex);
-    L().sinks.push_back(std::move(sink));
+    auto next = std::make_shared<SinkList>(*L().sinks);
+    next->push_back(std::move(sink));
+    L().sinks = std::move(next);
 }
 
 void Log::RemoveSink(const std::shared_ptr<ILogSink>& sink) {
     std::lock_guard lock(L().sinkMutex);
-    std::erase(L().sinks, sink);
+    auto next = std::make_shared<SinkList>(*L().sinks);
+    std::erase(*next, sink);
+    L().sinks = std::move(next);
 }
 
 void Log::ClearSinks() {
     std::lock_guard lock(L().sinkMutex);
-    L().sinks.clear();
+    L().sinks = std::make_shared<SinkList>();
 }
 
 void CaptureSink::Write(const LogEntry& e) {
@@ -200,7 +206,7 @@ std::string ConsoleSink::Render(const LogEntry& e) const {
         case LogType::Log: break;
     }
     std::string line = prefix + out;
-    if (!e.stackTrace.IsEmpty()) line += "\n" + e.stackTrace.ToUtf8();
+    if (!String::IsNullOrEmpty(e.stackTrace)) line += "\n" + e.stackTrace.ToUtf8();
     return line;
 }
 

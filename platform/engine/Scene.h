@@ -111,6 +111,8 @@ public:
 
     // Components a scene object may hold at most one of override this.
     virtual bool OnePerObject() const { return false; }
+    // The holder without the liveness test, for the engine's hierarchy walks.
+    SceneObject* OwnerRaw() const noexcept { return owner_; }
 
 protected:
     friend class EngineCore;
