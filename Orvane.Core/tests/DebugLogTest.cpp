@@ -59,7 +59,7 @@ TEST_F(DebugLog, LinesHaveTheirTagColourAndKind) {
         {[] { Debug::LogInfo(0.1f); }, LogType::Log, "<b><color=cyan>[LOG]-->></color></b>0.1", false},
     };
     for (const auto& c : cases) {
-        sink->Clear();
+        sink_->Clear();
         c.call();
         const LogEntry e = Last();
         std::string expected = c.text;

@@ -1,5 +1,5 @@
 #pragma once
-// Shared fixture: a fresh engine, a capture sink on the log, and a private
+// Shared fixture: the engine fixture, framework switches reset, and a private
 // temporary folder for the persistent data path.
 #include <gtest/gtest.h>
 
@@ -12,18 +12,17 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace OrvaneTest {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
-        Platform::Engine::Reset();
+        EngineFixture::SetUp();
         Orvane::AsyncOperation::AsyncOperationMonitor::operationList().clear();
         Orvane::AsyncOperation::AsyncOperationMonitor::newList().clear();
         Orvane::Utility::Debug::SetDisableDebugLog(false);
-        sink = std::make_shared<Platform::CaptureSink>();
-        Platform::Log::AddSink(sink);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const char* base = std::getenv("ORVANE_TEST_TMP");
         tmp = std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) /
@@ -33,14 +32,12 @@ protected:
         Platform::Application::SetPersistentDataPath(tmp.string());
     }
     void TearDown() override {
-        Platform::Engine::Reset();
-        Platform::Log::RemoveSink(sink);
+        EngineFixture::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(tmp, ec);
     }
-    std::vector<Platform::LogEntry> Entries() const { return sink->Entries(); }
+    std::vector<Platform::LogEntry> Entries() const { return sink_->Entries(); }
 
-    std::shared_ptr<Platform::CaptureSink> sink;
     std::filesystem::path tmp;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -64,23 +65,20 @@ void RegisterTypes() {
     (void)done;
 }
 
-class EngineCreation : public ::testing::Test {
+class EngineCreation : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         RegisterTypes();
         g_trace.clear();
-        Log::AddSink(sink_);
     }
     void TearDown() override {
-        Engine::Reset();
-        Log::RemoveSink(sink_);
+        EngineFixture::TearDown();
         g_trace.clear();
     }
     static Ref<Probe> AddProbe(const Ref<SceneObject>& go, std::string tag) {
         return go->AddComponent<Probe>([tag](Probe& p) { p.tag = tag; });
     }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
 };
 
 TEST_F(EngineCreation, AwakeRunsInsideAddComponentOnAnActiveObject) {

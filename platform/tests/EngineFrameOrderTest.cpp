@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -52,29 +53,21 @@ Routine TwoSteps(Recorder* r) {
     r->Note("routine 2");
 }
 
-class EngineFrameOrder : public ::testing::Test {
+class EngineFrameOrder : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         g_trace.clear();
-        Log::AddSink(sink_);
     }
     void TearDown() override {
-        Engine::Reset();
-        Log::RemoveSink(sink_);
+        EngineFixture::TearDown();
         g_trace.clear();
     }
     static Ref<Recorder> Make(const char* name) {
         std::string tag = name;
         return SceneObject::Create(name)->AddComponent<Recorder>([tag](Recorder& r) { r.tag = tag; });
     }
-    std::vector<LogEntry> Exceptions() const {
-        std::vector<LogEntry> out;
-        for (const auto& e : sink_->Entries())
-            if (e.type == LogType::Exception) out.push_back(e);
-        return out;
-    }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
+    std::vector<LogEntry> Exceptions() const { return EntriesOf(LogType::Exception); }
 };
 
 TEST_F(EngineFrameOrder, OneFrameRunsEveryPhaseInOrder) {

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -30,27 +31,20 @@ public:
 
 class Plain : public Component {};
 
-class EngineLifetime : public ::testing::Test {
+class EngineLifetime : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         g_trace.clear();
-        Log::AddSink(sink_);
     }
     void TearDown() override {
-        Engine::Reset();
-        Log::RemoveSink(sink_);
+        EngineFixture::TearDown();
         g_trace.clear();
     }
     static Ref<Tracker> Track(const Ref<SceneObject>& go, std::string tag) {
         return go->AddComponent<Tracker>([tag](Tracker& t) { t.tag = tag; });
     }
-    int Exceptions() const {
-        int n = 0;
-        for (const auto& e : sink_->Entries()) n += e.type == LogType::Exception;
-        return n;
-    }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
+    int Exceptions() const { return ExceptionCount(); }
 };
 
 TEST_F(EngineLifetime, RefToADestroyedObjectIsMissingAndNeverDangles) {

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -23,16 +24,11 @@ struct Raised {
     LogType type;
 };
 
-class EngineLog : public ::testing::Test {
+class EngineLog : public PlatformTest::EngineFixture {
 protected:
-    void SetUp() override {
-        Engine::Reset();
-        Log::AddSink(sink_);
-    }
     void TearDown() override {
         for (const auto& h : handlers_) Log::MessageReceived() -= h;
-        Log::RemoveSink(sink_);
-        Engine::Reset();
+        EngineFixture::TearDown();
     }
     void Handle(Log::Handler h) {
         handlers_.push_back(h);
@@ -47,7 +43,6 @@ protected:
         for (const auto& e : sink_->Entries()) out.push_back(e.message.ToUtf8());
         return out;
     }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
     std::vector<Log::Handler> handlers_;
     std::vector<Raised> raised_;
 };

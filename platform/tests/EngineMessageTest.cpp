@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -47,25 +48,21 @@ public:
 
 class Deaf : public Behaviour {};
 
-class EngineMessage : public ::testing::Test {
+class EngineMessage : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         g_trace.clear();
-        Log::AddSink(sink_);
     }
     void TearDown() override {
-        Engine::Reset();
-        Log::RemoveSink(sink_);
+        EngineFixture::TearDown();
         g_trace.clear();
     }
     std::vector<std::string> Warnings() const {
         std::vector<std::string> out;
-        for (const auto& e : sink_->Entries())
-            if (e.type == LogType::Warning) out.push_back(e.message.ToUtf8());
+        for (const auto& e : EntriesOf(LogType::Warning)) out.push_back(e.message.ToUtf8());
         return out;
     }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
 };
 
 TEST_F(EngineMessage, AMessageFromAnotherThreadIsDeliveredOnTheMainThreadNextFrame) {

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -56,18 +57,16 @@ private:
     Yield y_ = WaitFrame();
 };
 
-class EngineRoutine : public ::testing::Test {
+class EngineRoutine : public PlatformTest::EngineFixture {
 public:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         g_trace.clear();
-        Log::AddSink(sink_);
         go_ = SceneObject::Create("host");
         host_ = go_->AddComponent<Host>();
     }
     void TearDown() override {
-        Engine::Reset();
-        Log::RemoveSink(sink_);
+        EngineFixture::TearDown();
         g_trace.clear();
     }
     // Steps frames of 0.125 s; returns the frame numbers (1-based) on which `steps` grew.
@@ -80,12 +79,7 @@ public:
         }
         return out;
     }
-    int Exceptions() const {
-        int n = 0;
-        for (const auto& e : sink_->Entries()) n += e.type == LogType::Exception;
-        return n;
-    }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
+    int Exceptions() const { return ExceptionCount(); }
     Ref<SceneObject> go_;
     Ref<Host> host_;
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/EngineFixture.h"
 
 namespace {
 
@@ -24,12 +25,11 @@ public:
     void OnDestroy() override { g_trace.push_back(GetName().ToUtf8() + ":OnDestroy"); }
 };
 
-class EngineScene : public ::testing::Test {
+class EngineScene : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         g_trace.clear();
-        Log::AddSink(sink_);
         SceneManager::RegisterScene("Menu", [] { SceneObject::Create("menu")->AddComponent<Marker>(); });
         SceneManager::RegisterScene("Game", [] {
             g_trace.push_back("build Game");
@@ -40,8 +40,7 @@ protected:
         };
     }
     void TearDown() override {
-        Engine::Reset();
-        Log::RemoveSink(sink_);
+        EngineFixture::TearDown();
         g_trace.clear();
     }
     static Ref<SceneObject> Marked(const char* name) {
@@ -49,7 +48,6 @@ protected:
         go->AddComponent<Marker>();
         return go;
     }
-    std::shared_ptr<CaptureSink> sink_ = std::make_shared<CaptureSink>();
 };
 
 TEST_F(EngineScene, ALoadIsQueuedAndFinishedAtTheStartOfTheNextFrame) {
