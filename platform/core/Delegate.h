@@ -74,6 +74,11 @@ public:
     }
 
 private:
+    template <class Sig>
+    friend class Event;
+    // For callers that know the delegate is set (an event never holds a null one).
+    R CallSet(A... args) const { return thunk_(target_, std::forward<A>(args)...); }
+
     template <auto M>
     struct MemberTag {
         static inline const char id = 0;
@@ -172,7 +177,7 @@ public:
                 if (--e->raising_ == 0 && !e->retired_.empty()) e->retired_.clear();
             }
         } done{this};
-        for (const Handler& h : *list) h(args...);
+        for (const Handler& h : *list) h.CallSet(args...);
     }
     void operator()(A... args) const { Invoke(args...); }
 
