@@ -16,6 +16,10 @@ struct Quaternion {
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
     static Quaternion Euler(Vector3 deg) { return Euler(deg.x, deg.y, deg.z); }
     static Quaternion AngleAxis(float deg, Vector3 axis);
+    // The rotation that turns +Z to `forward` with +Y as near to `up` as it
+    // allows. A zero `forward` gives identity; an `up` parallel to `forward`
+    // is replaced by +Z (or +X when `forward` lies on Z).
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static Quaternion Inverse(Quaternion q);
     static Quaternion Normalize(Quaternion q);
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

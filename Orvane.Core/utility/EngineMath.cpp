@@ -1,0 +1,144 @@
+#include "Orvane.Core/utility/EngineMath.h"
+
+#include <cmath>
+
+#include "platform/core/Errors.h"
+#include "platform/engine/EngineRandom.h"
+#include "platform/math/Mathf.h"
+
+using namespace Platform;
+
+namespace Orvane::Utility::EngineParts {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+
+float ClampOne(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The class library's rounding of a 64-bit float to a number of decimals:
+// scale by an exact power of ten, round half to even, scale back. Beyond 1e16
+// a double has no fractional digits left, so it is returned as it is.
+double RoundDecimals(double v, int32_t decimals) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (std::fabs(v) < 1e16) {
+        const double p = kPow10[decimals];
+        v = std::nearbyint(v * p) / p;
+    }
+    return v;
+}
+
+void CheckDecimals(int32_t decimals) {
+    if (decimals < 0 || decimals > 15)
+        throw ArgumentOutOfRangeException("digits", "Rounding digits must be between 0 and 15, inclusive.");
+}
+
+float RoundOne(float v, int32_t decimals) { return static_cast<float>(RoundDecimals(v, decimals)); }
+
+float DrawRadius(float miniRadius, float maxRadius) {
+    const float lo = Mathf::Max(miniRadius, 0.f);
+    const float hi = lo > maxRadius ? lo : maxRadius;
+    return EngineRandom::Range(lo, hi);
+}
+
+bool InEllipse(float ca, float pa, float cb, float pb, float ra, float rb) {
+    const float da = ca - pa, db = cb - pb;
+    return da * da / (ra * ra) + db * db / (rb * rb) < 1.f;
+}
+
+}  // namespace
+
+int32_t Random(int32_t min, int32_t max) { return EngineRandom::Range(min, max); }
+
+float Random(float min, float max) { return EngineRandom::Range(min, max); }
+
+bool Approximately(float sourceValue, float targetValue) {
+    const float tolerance = Mathf::Max(1e-6f * Mathf::Max(std::fabs(sourceValue), std::fabs(targetValue)),
+                                       Mathf::Epsilon() * 8.f);
+    return std::fabs(targetValue - sourceValue) < tolerance;
+}
+
+Vector3 Clamp(Vector3 value, Vector3 min, Vector3 max) {
+    return {ClampOne(value.x, min.x, max.x), ClampOne(value.y, min.y, max.y), ClampOne(value.z, min.z, max.z)};
+}
+
+Vector2 Clamp(Vector2 value, Vector2 min, Vector2 max) {
+    return {ClampOne(value.x, min.x, max.x), ClampOne(value.y, min.y, max.y)};
+}
+
+Vector3 Clamp(Vector3 value, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
+    return Clamp(value, Vector3(minX, minY, minZ), Vector3(maxX, maxY, maxZ));
+}
+
+Vector2 Clamp(Vector2 value, float minX, float minY, float maxX, float maxY) {
+    return Clamp(value, Vector2(minX, minY), Vector2(maxX, maxY));
+}
+
+Vector3 Round(Vector3 value, int32_t decimals) {
+    CheckDecimals(decimals);
+    const float x = RoundOne(value.x, decimals);
+    const float y = RoundOne(value.y, decimals);
+    const float z = RoundOne(value.z, decimals);
+    return {x, y, z};
+}
+
+Vector2 Round(Vector2 value, int32_t decimals) {
+    CheckDecimals(decimals);
+    const float x = RoundOne(value.x, decimals);
+    const float y = RoundOne(value.y, decimals);
+    return {x, y};
+}
+
+Vector2 GetRandomPointInCircle(Vector2 center, float radius) {
+    const float r = Mathf::Max(radius, 0.f);
+    return center + EngineRandom::insideUnitCircle() * r;
+}
+
+Vector2 GetRandomPointInCircle(Vector2 center, float miniRadius, float maxRadius) {
+    const float r = DrawRadius(miniRadius, maxRadius);
+    return center + EngineRandom::insideUnitCircle() * r;
+}
+
+Vector3 GetRandomPointInSphere(Vector3 center, float radius) {
+    const float r = Mathf::Max(radius, 0.f);
+    return center + EngineRandom::insideUnitSphere() * r;
+}
+
+Vector3 GetRandomPointInSphere(Vector3 center, float miniRadius, float maxRadius) {
+    const float r = DrawRadius(miniRadius, maxRadius);
+    return center + EngineRandom::insideUnitSphere() * r;
+}
+
+Vector2 AngleToVector2D(float angle) {
+    const float a = angle * kDegToRad;
+    const Vector2 v(static_cast<float>(std::cos(static_cast<double>(a))),
+                    static_cast<float>(std::sin(static_cast<double>(a))));
+    return v.normalized();
+}
+
+float VectorAngle(Vector2 from, Vector2 to) {
+    const float d = std::sqrt((from.x * from.x + from.y * from.y) * (to.x * to.x + to.y * to.y));
+    float angle = 0.f;
+    if (!(d < 1e-15f)) {
+        const float c = ClampOne((from.x * to.x + from.y * to.y) / d, -1.f, 1.f);
+        angle = static_cast<float>(std::acos(static_cast<double>(c))) * kRadToDeg;
+    }
+    const float cross = from.x * to.y - from.y * to.x;
+    return cross > 0.f ? -angle : angle;
+}
+
+bool IsPointContainedInEllipseXY(Vector3 point, Vector3 center, float radiusX, float radiusY) {
+    return InEllipse(center.x, point.x, center.y, point.y, radiusX, radiusY);
+}
+
+bool IsPointContainedInEllipseXZ(Vector3 point, Vector3 center, float radiusX, float radiusY) {
+    return InEllipse(center.x, point.x, center.z, point.z, radiusX, radiusY);
+}
+
+bool IsPointContainedInEllipseYZ(Vector3 point, Vector3 center, float radiusX, float radiusY) {
+    return InEllipse(center.y, point.y, center.z, point.z, radiusX, radiusY);
+}
+
+}  // namespace Orvane::Utility::EngineParts
