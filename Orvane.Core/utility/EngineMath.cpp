@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/engine/EngineRandom.h"
 #include "platform/math/Mathf.h"
 
@@ -17,25 +18,12 @@ constexpr float kRadToDeg = 57.29578f;
 
 float ClampOne(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// The class library's rounding of a 64-bit float to a number of decimals:
-// scale by an exact power of ten, round half to even, scale back. Beyond 1e16
-// a double has no fractional digits left, so it is returned as it is.
-double RoundDecimals(double v, int32_t decimals) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (std::fabs(v) < 1e16) {
-        const double p = kPow10[decimals];
-        v = std::nearbyint(v * p) / p;
-    }
-    return v;
-}
-
 void CheckDecimals(int32_t decimals) {
     if (decimals < 0 || decimals > 15)
         throw ArgumentOutOfRangeException("digits", "Rounding digits must be between 0 and 15, inclusive.");
 }
 
-float RoundOne(float v, int32_t decimals) { return static_cast<float>(RoundDecimals(v, decimals)); }
+float RoundOne(float v, int32_t decimals) { return static_cast<float>(NumberFormat::RoundDecimals(v, decimals)); }
 
 float DrawRadius(float miniRadius, float maxRadius) {
     const float lo = Mathf::Max(miniRadius, 0.f);
