@@ -1,4 +1,6 @@
 #include "Orvane.Core/runtime/AsyncOperation.h"
+#include "Orvane.Core/runtime/CoroutineAwaiterMonitor.h"
+#include "Orvane.Core/runtime/CoroutineHelper.h"
 #include "Orvane.Core/runtime/Logger.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
 #include "Orvane.Core/utility/Debug.h"
@@ -23,6 +25,10 @@ static void RegisterTypes(CodeUnit& unit) {
         .EnumValues({{0, "EngineEditorPath"}, {1, "PersistentPath"}, {2, "CustomePath"}});
     TypeRegistry::Register<LoggerHelper>(unit, "Orvane", "LoggerHelper").Flags(TypeFlags::Interface);
     TypeRegistry::Register<Logger>(unit, "Orvane", "Logger").Base<Behaviour>();
+    TypeRegistry::Register<Awaitable::CoroutineAwaiterMonitor>(unit, "Orvane.Awaitable", "CoroutineAwaiterMonitor")
+        .Base<Behaviour>();
+    TypeRegistry::Register<CoroutineHelper>(unit, "Orvane", "CoroutineHelper").Base<Behaviour>();
+    TypeRegistry::Register<FrameType>(unit, "Orvane", "FrameType").EnumValues({{0, "Update"}, {1, "FixedUpdate"}});
 }
 
 namespace {

@@ -6,10 +6,12 @@
 //
 // Storage: each kind keeps its tasks in one vector in order of adding. Ids are
 // handed out in increasing order, so every vector is also sorted by id and a
-// remover finds its task by binary search. A removed or fired task is only
-// marked dead; the vector is compacted after a pass (or when it is half dead),
-// never during one. A pass therefore walks the tasks that existed when it
-// began by index, skips the dead ones and allocates nothing.
+// remover finds its task by search (interpolation, then halving; delay tasks,
+// the bulk, by a direct table). A removed or
+// fired task is only marked dead; a vector is swept once a quarter of it is
+// dead, never during a pass. A pass therefore walks the tasks that existed
+// when it began by index, skips the dead ones and allocates nothing.
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -88,17 +90,51 @@ private:
     };
     // Delay tasks are the bulk of the work, so their fields lie in parallel
     // vectors: the per-frame tick touches only the two float columns. A dead
-    // entry's delay is NaN, which never compares as reached.
+    // entry's delay is a NaN of its own (never reached, and told apart from a
+    // NaN delay that was asked for).
     struct DelayTasks {
         std::vector<int64_t> taskId;
         std::vector<float> delay;
         std::vector<float> currentTime;
         std::vector<Platform::Action> action;
-        std::vector<uint8_t> alive;
         size_t dead = 0;
         bool inPass = false;
+        // Removal in constant time: slot[id - slotBase] is the entry's index
+        // + 1, or 0 once it is dead. Ids of other kinds leave holes; when they
+        // would make the table far larger than the list, the list is searched
+        // instead until a sweep makes it dense again.
+        std::vector<uint32_t> slot;
+        int64_t slotBase = 0;
+        bool slotted = true;
+        int32_t lastPassFrame = -1;
         size_t size() const noexcept { return taskId.size(); }
+        static size_t SlotLimit(size_t entries) noexcept { return 4 * entries + 4096; }
+        static float Dead() noexcept { return std::bit_cast<float>(kDeadBits); }
+        bool IsDead(size_t i) const noexcept { return std::bit_cast<uint32_t>(delay[i]) == kDeadBits; }
+        // While the table is in use, a removal only clears the entry's slot
+        // (one write); the dead marker follows when a pass or a sweep meets it.
+        bool Alive(size_t i) const noexcept {
+            return slotted ? slot[static_cast<size_t>(taskId[i] - slotBase)] != 0 : !IsDead(i);
+        }
+        static constexpr uint32_t kDeadBits = 0x7fc0dea0u;
+        size_t IndexOf(int64_t id) const;
+        void Unslot(size_t i) noexcept {
+            if (slotted) slot[static_cast<size_t>(taskId[i] - slotBase)] = 0;
+        }
+        void Reslot();
+        void Unslotted();
     };
+
+    // Routine factories: each returns a new, unstarted routine that keeps its
+    // arguments (by value: the routine outlives the call). A null callback is
+    // skipped at its step.
+    Platform::Routine EnumDelay(float delay, Platform::Action callBack);
+    Platform::Routine EnumCoroutine(Platform::Action handler);
+    Platform::Routine EnumCoroutine(Platform::Action handler, Platform::Action callack);
+    Platform::Routine EnumCoroutine(Platform::RoutineHandle routine, Platform::Action callBack);
+    Platform::Routine EnumPredicateCoroutine(Platform::Func<bool()> handler, Platform::Action callBack);
+    Platform::Routine EnumPredicateNestCoroutine(Platform::Func<bool()> predicateHandler,
+                                                 Platform::Action nestHandler);
 
     void RefreshDelayTask();
     void RefreshConditionTask();

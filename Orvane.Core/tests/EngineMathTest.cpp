@@ -4,13 +4,13 @@
 #include <limits>
 #include <vector>
 
-#include "Orvane.Core/utility/EngineMath.h"
+#include "Orvane.Core/utility/Engine.h"
 #include "TestSupport.h"
 #include "platform/core/Errors.h"
 #include "platform/engine/EngineRandom.h"
 
 using namespace Platform;
-namespace E = Orvane::Utility::EngineParts;
+using E = Orvane::Utility::Engine;
 using Kind = EngineRandom::DrawKind;
 using Draw = EngineRandom::Draw;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Orvane.Core/utility/EngineScene.h"
+#include "Orvane.Core/utility/Engine.h"
 #include "TestSupport.h"
 
 using namespace Platform;
-namespace E = Orvane::Utility::EngineParts;
+using E = Orvane::Utility::Engine;
 
 namespace {
 

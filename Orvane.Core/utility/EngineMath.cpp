@@ -9,7 +9,7 @@
 
 using namespace Platform;
 
-namespace Orvane::Utility::EngineParts {
+namespace Orvane::Utility {
 
 namespace {
 
@@ -38,33 +38,33 @@ bool InEllipse(float ca, float pa, float cb, float pb, float ra, float rb) {
 
 }  // namespace
 
-int32_t Random(int32_t min, int32_t max) { return EngineRandom::Range(min, max); }
+int32_t EngineMath::Random(int32_t min, int32_t max) { return EngineRandom::Range(min, max); }
 
-float Random(float min, float max) { return EngineRandom::Range(min, max); }
+float EngineMath::Random(float min, float max) { return EngineRandom::Range(min, max); }
 
-bool Approximately(float sourceValue, float targetValue) {
+bool EngineMath::Approximately(float sourceValue, float targetValue) {
     const float tolerance = Mathf::Max(1e-6f * Mathf::Max(std::fabs(sourceValue), std::fabs(targetValue)),
                                        Mathf::Epsilon() * 8.f);
     return std::fabs(targetValue - sourceValue) < tolerance;
 }
 
-Vector3 Clamp(Vector3 value, Vector3 min, Vector3 max) {
+Vector3 EngineMath::Clamp(Vector3 value, Vector3 min, Vector3 max) {
     return {ClampOne(value.x, min.x, max.x), ClampOne(value.y, min.y, max.y), ClampOne(value.z, min.z, max.z)};
 }
 
-Vector2 Clamp(Vector2 value, Vector2 min, Vector2 max) {
+Vector2 EngineMath::Clamp(Vector2 value, Vector2 min, Vector2 max) {
     return {ClampOne(value.x, min.x, max.x), ClampOne(value.y, min.y, max.y)};
 }
 
-Vector3 Clamp(Vector3 value, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
+Vector3 EngineMath::Clamp(Vector3 value, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
     return Clamp(value, Vector3(minX, minY, minZ), Vector3(maxX, maxY, maxZ));
 }
 
-Vector2 Clamp(Vector2 value, float minX, float minY, float maxX, float maxY) {
+Vector2 EngineMath::Clamp(Vector2 value, float minX, float minY, float maxX, float maxY) {
     return Clamp(value, Vector2(minX, minY), Vector2(maxX, maxY));
 }
 
-Vector3 Round(Vector3 value, int32_t decimals) {
+Vector3 EngineMath::Round(Vector3 value, int32_t decimals) {
     CheckDecimals(decimals);
     const float x = RoundOne(value.x, decimals);
     const float y = RoundOne(value.y, decimals);
@@ -72,41 +72,41 @@ Vector3 Round(Vector3 value, int32_t decimals) {
     return {x, y, z};
 }
 
-Vector2 Round(Vector2 value, int32_t decimals) {
+Vector2 EngineMath::Round(Vector2 value, int32_t decimals) {
     CheckDecimals(decimals);
     const float x = RoundOne(value.x, decimals);
     const float y = RoundOne(value.y, decimals);
     return {x, y};
 }
 
-Vector2 GetRandomPointInCircle(Vector2 center, float radius) {
+Vector2 EngineMath::GetRandomPointInCircle(Vector2 center, float radius) {
     const float r = Mathf::Max(radius, 0.f);
     return center + EngineRandom::insideUnitCircle() * r;
 }
 
-Vector2 GetRandomPointInCircle(Vector2 center, float miniRadius, float maxRadius) {
+Vector2 EngineMath::GetRandomPointInCircle(Vector2 center, float miniRadius, float maxRadius) {
     const float r = DrawRadius(miniRadius, maxRadius);
     return center + EngineRandom::insideUnitCircle() * r;
 }
 
-Vector3 GetRandomPointInSphere(Vector3 center, float radius) {
+Vector3 EngineMath::GetRandomPointInSphere(Vector3 center, float radius) {
     const float r = Mathf::Max(radius, 0.f);
     return center + EngineRandom::insideUnitSphere() * r;
 }
 
-Vector3 GetRandomPointInSphere(Vector3 center, float miniRadius, float maxRadius) {
+Vector3 EngineMath::GetRandomPointInSphere(Vector3 center, float miniRadius, float maxRadius) {
     const float r = DrawRadius(miniRadius, maxRadius);
     return center + EngineRandom::insideUnitSphere() * r;
 }
 
-Vector2 AngleToVector2D(float angle) {
+Vector2 EngineMath::AngleToVector2D(float angle) {
     const float a = angle * kDegToRad;
     const Vector2 v(static_cast<float>(std::cos(static_cast<double>(a))),
                     static_cast<float>(std::sin(static_cast<double>(a))));
     return v.normalized();
 }
 
-float VectorAngle(Vector2 from, Vector2 to) {
+float EngineMath::VectorAngle(Vector2 from, Vector2 to) {
     const float d = std::sqrt((from.x * from.x + from.y * from.y) * (to.x * to.x + to.y * to.y));
     float angle = 0.f;
     if (!(d < 1e-15f)) {
@@ -117,16 +117,16 @@ float VectorAngle(Vector2 from, Vector2 to) {
     return cross > 0.f ? -angle : angle;
 }
 
-bool IsPointContainedInEllipseXY(Vector3 point, Vector3 center, float radiusX, float radiusY) {
+bool EngineMath::IsPointContainedInEllipseXY(Vector3 point, Vector3 center, float radiusX, float radiusY) {
     return InEllipse(center.x, point.x, center.y, point.y, radiusX, radiusY);
 }
 
-bool IsPointContainedInEllipseXZ(Vector3 point, Vector3 center, float radiusX, float radiusY) {
+bool EngineMath::IsPointContainedInEllipseXZ(Vector3 point, Vector3 center, float radiusX, float radiusY) {
     return InEllipse(center.x, point.x, center.z, point.z, radiusX, radiusY);
 }
 
-bool IsPointContainedInEllipseYZ(Vector3 point, Vector3 center, float radiusX, float radiusY) {
+bool EngineMath::IsPointContainedInEllipseYZ(Vector3 point, Vector3 center, float radiusX, float radiusY) {
     return InEllipse(center.y, point.y, center.z, point.z, radiusX, radiusY);
 }
 
-}  // namespace Orvane::Utility::EngineParts
+}  // namespace Orvane::Utility

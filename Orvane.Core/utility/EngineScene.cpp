@@ -2,9 +2,9 @@
 
 using namespace Platform;
 
-namespace Orvane::Utility::EngineParts {
+namespace Orvane::Utility {
 
-Ref<SceneObject> FindSceneSceneObject(const String& sceneName, const Func<bool(Ref<SceneObject>)>& condition) {
+Ref<SceneObject> EngineScene::FindSceneSceneObject(const String& sceneName, const Func<bool(Ref<SceneObject>)>& condition) {
     const std::vector<Ref<SceneObject>> roots = Hierarchy::GetRootObjects(SceneManager::GetSceneByName(sceneName));
     if (!condition) throw ArgumentNullException("match");
     for (const auto& root : roots)
@@ -12,29 +12,29 @@ Ref<SceneObject> FindSceneSceneObject(const String& sceneName, const Func<bool(R
     return nullptr;
 }
 
-bool IsSceneLoaded(const String& sceneName) {
+bool EngineScene::IsSceneLoaded(const String& sceneName) {
     const Scene scene = SceneManager::GetSceneByName(sceneName);
     return scene.IsValid() && scene.isLoaded();
 }
 
-Ref<Transform> Peer(const Ref<Transform>& go, const String& peerNode) {
+Ref<Transform> EngineScene::Peer(const Ref<Transform>& go, const String& peerNode) {
     Transform* parent = go->ParentRaw();
     if (!parent) throw NullReferenceException();
     return parent->Find(peerNode);
 }
 
-std::vector<Ref<Transform>> Peers(const Ref<Transform>& go, bool includeSrc) {
+std::vector<Ref<Transform>> EngineScene::Peers(const Ref<Transform>& go, bool includeSrc) {
     return Orvane::detail::ActivePeers(*go, includeSrc);
 }
 
-Ref<Transform> Parent(const Ref<Transform>& go, const String& parentNode) {
+Ref<Transform> EngineScene::Parent(const Ref<Transform>& go, const String& parentNode) {
     const auto above = Hierarchy::GetComponentsInParent<Transform>(*go, false);
     return Algorithm::Find(above, [&](const Ref<Transform>& t) { return t->OwnerRaw()->GetName() == parentNode; });
 }
 
-bool IsPath(const String& path) {
+bool EngineScene::IsPath(const String& path) {
     if (path.IsNull()) throw NullReferenceException();
     return path.IndexOf(u'\\') >= 0 || path.IndexOf(u'/') >= 0;
 }
 
-}  // namespace Orvane::Utility::EngineParts
+}  // namespace Orvane::Utility

@@ -908,6 +908,24 @@ void FinishSceneLoads(EngineState& s) {
 
 }  // namespace
 
+namespace {
+
+// Routines earlier in start order that wait for `ended` resume in the same
+// routine phase in which it ends, not a frame later; later ones see it ended
+// at their own turn. Chains of waiters resolve the same way.
+void ResumeWaitersOf(EngineState& s, const RoutineState& ended, size_t before) {
+    for (size_t j = 0; j < before && j < s.routines.size(); ++j) {
+        std::shared_ptr<RoutineState> w = s.routines[j];
+        if (w->done || w->waitBeganFrame >= s.frameCount) continue;
+        if (w->wait.GetKind() != Yield::Kind::RoutineEnd || w->wait.Routine().State().get() != &ended) continue;
+        if (w->ownerRef.expired() || w->owner->IsDestroyed()) continue;
+        EngineCore::Resume(*w);
+        if (w->done) ResumeWaitersOf(s, *w, j);
+    }
+}
+
+}  // namespace
+
 void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
     EngineState& s = S();
     if (!MainThread::IsCurrent()) throw InvalidOperationException("The engine steps on its main thread only.");
@@ -988,7 +1006,10 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
                 ready = r->wait.Routine().IsDone();
                 break;
         }
-        if (ready && !r->done) Resume(*r);
+        if (ready && !r->done) {
+            Resume(*r);
+            if (r->done) ResumeWaitersOf(s, *r, i);
+        }
     }
     std::erase_if(s.routines, [](const std::shared_ptr<RoutineState>& r) { return r->done; });
     // 7. After-frame callbacks.
