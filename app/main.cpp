@@ -1,6 +1,7 @@
 // The headless app: builds a small scene in code, runs a bounded number of
 // frames at the target frame rate, prints the engine log in colour and the
-// path of the log file it wrote.
+// path of the log file it wrote. A launcher drives the modules of a sample
+// game unit.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "Orvane.Core/runtime/Logger.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
+#include "Orvane.Core/runtime/OrvaneLauncher.h"
 #include "Orvane.Core/utility/Debug.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +18,10 @@
 using namespace Platform;
 using Orvane::DebugColor;
 using Orvane::Utility::Debug;
+
+namespace Sample {
+void LoadSampleUnit();
+}
 
 namespace {
 
@@ -60,8 +66,16 @@ int main() {
         if (Time::frameCount() == kFrames) Application::Quit(0);
     };
 
+    // The sample game unit loads after the framework; the launcher finds its
+    // modules, initialises them now, refreshes them each frame and terminates
+    // them when it is destroyed.
+    Sample::LoadSampleUnit();
+    auto launcherObject = SceneObject::Create("Launcher");
+    launcherObject->AddComponent<Orvane::OrvaneLauncher>();
+
     const int frames = Engine::Run(kFrames + 1);
     Debug::LogInfo(fmt::format("Ran {} frames", frames));
+    EngineObject::DestroyImmediate(launcherObject);
 
     const auto logFile = root / "persistent" / "Logs" / "GameLog.log";
     std::printf("Log file: %s\n", logFile.string().c_str());

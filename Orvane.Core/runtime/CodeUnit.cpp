@@ -1,6 +1,10 @@
 #include "Orvane.Core/runtime/AsyncOperation.h"
 #include "Orvane.Core/runtime/CoroutineAwaiterMonitor.h"
 #include "Orvane.Core/runtime/CoroutineHelper.h"
+#include "Orvane.Core/runtime/DebugWindow.h"
+#include "Orvane.Core/runtime/DebugWindowBase.h"
+#include "Orvane.Core/runtime/Module.h"
+#include "Orvane.Core/runtime/OrvaneLauncher.h"
 #include "Orvane.Core/runtime/Logger.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
 #include "Orvane.Core/utility/Debug.h"
@@ -9,6 +13,8 @@
 using namespace Platform;
 
 namespace Orvane {
+
+void RegisterLauncherType(CodeUnit& unit);
 
 // Registers the framework's reflectable types, in definition order, when the
 // code unit is loaded.
@@ -29,6 +35,14 @@ static void RegisterTypes(CodeUnit& unit) {
         .Base<Behaviour>();
     TypeRegistry::Register<CoroutineHelper>(unit, "Orvane", "CoroutineHelper").Base<Behaviour>();
     TypeRegistry::Register<FrameType>(unit, "Orvane", "FrameType").EnumValues({{0, "Update"}, {1, "FixedUpdate"}});
+    TypeRegistry::Register<DebugWindowBase>(unit, "Orvane", "DebugWindowBase").Base<Object>();
+    TypeRegistry::Register<DebugWindow>(unit, "Orvane", "DebugWindow").Base<Behaviour>();
+    TypeRegistry::Register<IModule>(unit, "Orvane", "IModule").Flags(TypeFlags::Interface);
+    TypeRegistry::Register<ModuleDefinition>(unit, "Orvane", "Module`1")
+        .BaseType(TypeOf<Object>())
+        .Flags(TypeFlags::Abstract)
+        .GenericDefinition();
+    RegisterLauncherType(unit);
 }
 
 namespace {

@@ -70,6 +70,28 @@ PLATFORM_ERROR_KIND(DirectoryNotFoundException, IOException, "System.IO.Director
 PLATFORM_ERROR_KIND(SharingViolationException, IOException, "System.IO.IOException",
                     "Sharing violation on path.")
 
+// Reflection: a member invoked with the wrong number of arguments, an instance
+// member used without a target, a by-name lookup that matches several members.
+PLATFORM_ERROR_KIND(TargetParameterCountException, Exception, "System.Reflection.TargetParameterCountException",
+                    "Parameter count mismatch.")
+PLATFORM_ERROR_KIND(TargetException, Exception, "System.Reflection.TargetException",
+                    "Non-static method requires a target.")
+PLATFORM_ERROR_KIND(AmbiguousMatchException, SystemException, "System.Reflection.AmbiguousMatchException",
+                    "Ambiguous match found.")
+
+// An error raised inside a constructor, method or accessor called through
+// reflection; the original error travels as the inner one.
+class TargetInvocationException : public Exception {
+public:
+    explicit TargetInvocationException(std::exception_ptr inner)
+        : Exception(String("Exception has been thrown by the target of an invocation.")), inner_(std::move(inner)) {}
+    const char* TypeName() const noexcept override { return "System.Reflection.TargetInvocationException"; }
+    const std::exception_ptr& InnerException() const noexcept { return inner_; }
+
+private:
+    std::exception_ptr inner_;
+};
+
 // Argument errors carry the offending parameter's name; the message names it too.
 class ArgumentException : public SystemException {
 public:

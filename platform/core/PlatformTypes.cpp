@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/String.h"
+#include "platform/engine/Scene.h"
 
 namespace Platform {
 
@@ -29,6 +30,13 @@ void RegisterPlatformTypes(CodeUnit& unit) {
     TypeRegistry::Register<double>(unit, "System", "Double");
     TypeRegistry::Register<String>(unit, "System", "String").Flags(TypeFlags::Sealed);
     TypeRegistry::Register<Object>(unit, "System", "Object");
+    TypeRegistry::Register<Attribute>(unit, "System", "Attribute").Base<Object>().Flags(TypeFlags::Abstract);
+    // Engine objects, so that components report their class hierarchy at run time.
+    TypeRegistry::Register<EngineObject>(unit, "Engine", "Object").Base<Object>();
+    TypeRegistry::Register<Component>(unit, "Engine", "Component").Base<EngineObject>();
+    TypeRegistry::Register<Behaviour>(unit, "Engine", "Behaviour").Base<Component>();
+    TypeRegistry::Register<Transform>(unit, "Engine", "Transform").Base<Component>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<SceneObject>(unit, "Engine", "SceneObject").Base<EngineObject>().Flags(TypeFlags::Sealed);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/core/ToText.h"
+#include "platform/engine/Gui.h"
 
 namespace Platform {
 
@@ -1017,11 +1018,13 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
         Behaviour* b = s.behaviours[i];
         if (Runnable(b) && b->started_) Guard(*b, &Behaviour::LateUpdate);
     }
-    // 8. Immediate-mode GUI pass.
+    // 8. Immediate-mode GUI pass; the windows drawn in it run their functions at its end.
+    Gui::BeginPass();
     for (size_t i = 0, n = s.behaviours.size(); i < n; ++i) {
         Behaviour* b = s.behaviours[i];
         if (Runnable(b) && b->started_) Guard(*b, &Behaviour::OnGUI);
     }
+    Gui::EndPass();
     // 9. End of frame: deferred destroys whose time has come, then release memory.
     if (!s.pendingDestroys.empty()) {
         auto pending = std::move(s.pendingDestroys);
@@ -1046,7 +1049,10 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
 
 // ---------------------------------------------------------------- Engine facade
 
-void Engine::Reset() { EngineCore::ResetState(); }
+void Engine::Reset() {
+    EngineCore::ResetState();
+    Gui::Reset();
+}
 
 void Engine::Step(float dt) { EngineCore::RunFrame(dt, -1); }
 

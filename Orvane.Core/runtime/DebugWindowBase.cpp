@@ -1,0 +1,7 @@
+#include "Orvane.Core/runtime/DebugWindowBase.h"
+
+namespace Orvane {
+
+DebugWindowBase::~DebugWindowBase() = default;
+
+}  // namespace Orvane
