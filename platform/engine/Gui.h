@@ -14,13 +14,9 @@
 #include <vector>
 
 #include "platform/core/String.h"
+#include "platform/math/Rect.h"
 
 namespace Platform {
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 enum class GuiCallKind {
     Scale,           // value = x scale, lo = y scale, hi = z scale
