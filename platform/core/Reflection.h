@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Flags.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 
@@ -43,12 +44,8 @@ enum class MemberFlags : uint32_t {
     Static = 4,
     Virtual = 8,
 };
-constexpr MemberFlags operator|(MemberFlags a, MemberFlags b) {
-    return static_cast<MemberFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr bool HasFlag(MemberFlags set, MemberFlags f) {
-    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(f)) != 0;
-}
+template <>
+inline constexpr bool IsFlagSet<MemberFlags> = true;
 
 // Which members of a type a listing or by-name lookup takes:
 //  All: own instance and static members of every access, plus inherited
@@ -69,12 +66,8 @@ enum class TypeFlags : uint32_t {
     // Copied by value on the platform: its primitives, enumerations and structures.
     ValueType = 64,
 };
-constexpr TypeFlags operator|(TypeFlags a, TypeFlags b) {
-    return static_cast<TypeFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr bool HasFlag(TypeFlags set, TypeFlags f) {
-    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(f)) != 0;
-}
+template <>
+inline constexpr bool IsFlagSet<TypeFlags> = true;
 
 class Type {
 public:

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/core/Errors.h"
+#include "platform/core/Flags.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 
@@ -27,12 +28,8 @@ enum class HideFlags : uint32_t {
     DontSave = 52,
     HideAndDontSave = 61,
 };
-constexpr HideFlags operator|(HideFlags a, HideFlags b) {
-    return static_cast<HideFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr HideFlags operator&(HideFlags a, HideFlags b) {
-    return static_cast<HideFlags>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
-}
+template <>
+inline constexpr bool IsFlagSet<HideFlags> = true;
 
 template <class T>
 class Ref;
