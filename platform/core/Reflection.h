@@ -332,6 +332,11 @@ public:
     const Type& Get() const { return t_; }
 
 private:
+    // The descriptor of a method taking A... and returning R; `call(self, args...)`
+    // runs it, with `self` the checked target (null for a static method).
+    template <class R, class... A, class Call>
+    TypeBuilder& AddMethod(const String& name, MemberFlags flags, Attributes attrs, Call call);
+
     Type& t_;
 };
 

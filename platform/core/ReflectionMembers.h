@@ -376,10 +376,8 @@ TypeBuilder<T>& TypeBuilder<T>::Indexer(const String& name, R (C::*getter)(I) co
 }
 
 template <class T>
-template <class C, class R, class... A>
-TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (C::*method)(A...), MemberFlags flags,
-                                       Attributes attrs) {
-    static_assert(std::is_base_of_v<C, T>);
+template <class R, class... A, class Call>
+TypeBuilder<T>& TypeBuilder<T>::AddMethod(const String& name, MemberFlags flags, Attributes attrs, Call call) {
     auto m = std::make_shared<MethodInfo>();
     m->name_ = name;
     m->declaring_ = &t_;
@@ -387,17 +385,27 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (C::*method)(A...),
     m->params_ = Reflect::TypesOf<A...>();
     if constexpr (!std::is_void_v<R>) m->return_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
     m->attributes_ = std::move(attrs);
-    m->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
-    m->invoke_ = [method](Object* o, const std::vector<Value>& args) {
+    const bool isStatic = HasFlag(flags, MemberFlags::Static);
+    if (!isStatic) m->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
+    m->invoke_ = [call, isStatic](Object* o, const std::vector<Value>& args) {
         Reflect::CheckCount(args, sizeof...(A));
         auto unboxed = Reflect::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
-        T* self = Reflect::Checked<T>(o);
+        T* self = isStatic ? nullptr : Reflect::Checked<T>(o);
         return Reflect::CallAndBox<R>([&]() -> decltype(auto) {
-            return std::apply([&](auto&... a) -> decltype(auto) { return (self->*method)(a...); }, unboxed);
+            return std::apply([&](auto&... a) -> decltype(auto) { return call(self, a...); }, unboxed);
         });
     };
     t_.methods_.push_back(std::move(m));
     return *this;
+}
+
+template <class T>
+template <class C, class R, class... A>
+TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (C::*method)(A...), MemberFlags flags,
+                                       Attributes attrs) {
+    static_assert(std::is_base_of_v<C, T>);
+    return AddMethod<R, A...>(name, flags, std::move(attrs),
+                              [method](T* self, auto&... a) -> decltype(auto) { return (self->*method)(a...); });
 }
 
 template <class T>
@@ -405,45 +413,16 @@ template <class C, class R, class... A>
 TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (C::*method)(A...) const, MemberFlags flags,
                                        Attributes attrs) {
     static_assert(std::is_base_of_v<C, T>);
-    auto m = std::make_shared<MethodInfo>();
-    m->name_ = name;
-    m->declaring_ = &t_;
-    m->flags_ = flags;
-    m->params_ = Reflect::TypesOf<A...>();
-    if constexpr (!std::is_void_v<R>) m->return_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
-    m->attributes_ = std::move(attrs);
-    m->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
-    m->invoke_ = [method](Object* o, const std::vector<Value>& args) {
-        Reflect::CheckCount(args, sizeof...(A));
-        auto unboxed = Reflect::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
-        const T* self = Reflect::Checked<T>(o);
-        return Reflect::CallAndBox<R>([&]() -> decltype(auto) {
-            return std::apply([&](auto&... a) -> decltype(auto) { return (self->*method)(a...); }, unboxed);
-        });
-    };
-    t_.methods_.push_back(std::move(m));
-    return *this;
+    return AddMethod<R, A...>(name, flags, std::move(attrs), [method](T* self, auto&... a) -> decltype(auto) {
+        return (static_cast<const T*>(self)->*method)(a...);
+    });
 }
 
 template <class T>
 template <class R, class... A>
 TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (*method)(A...), MemberFlags flags, Attributes attrs) {
-    auto m = std::make_shared<MethodInfo>();
-    m->name_ = name;
-    m->declaring_ = &t_;
-    m->flags_ = flags | MemberFlags::Static;
-    m->params_ = Reflect::TypesOf<A...>();
-    if constexpr (!std::is_void_v<R>) m->return_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
-    m->attributes_ = std::move(attrs);
-    m->invoke_ = [method](Object*, const std::vector<Value>& args) {
-        Reflect::CheckCount(args, sizeof...(A));
-        auto unboxed = Reflect::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
-        return Reflect::CallAndBox<R>([&]() -> decltype(auto) {
-            return std::apply([&](auto&... a) -> decltype(auto) { return method(a...); }, unboxed);
-        });
-    };
-    t_.methods_.push_back(std::move(m));
-    return *this;
+    return AddMethod<R, A...>(name, flags | MemberFlags::Static, std::move(attrs),
+                              [method](T*, auto&... a) -> decltype(auto) { return method(a...); });
 }
 
 }  // namespace Platform
