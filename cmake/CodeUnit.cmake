@@ -1,5 +1,7 @@
 # One shared library per code unit, built from every source below the listed folders.
-# Sources are globbed so that adding a file needs no edit here.
+# Sources are globbed so that adding a file needs no edit here. Every library made
+# here is listed in the global property ORVANE_LIBRARIES, which the benchmarks and
+# the fuzz targets link.
 function(orvane_code_unit name)
   cmake_parse_arguments(CU "" "" "FOLDERS;DEPS" ${ARGN})
   set(srcs)
@@ -10,11 +12,13 @@ function(orvane_code_unit name)
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${CU_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_LIBRARIES ${name})
 endfunction()
 
 # One GoogleTest binary per code unit; every case is its own CTest test.
+# ENV adds environment entries (NAME=value) to every case, LABELS adds labels.
 function(orvane_tests name)
-  cmake_parse_arguments(T "" "" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "FOLDERS;DEPS;ENV;LABELS" ${ARGN})
   set(srcs)
   foreach(folder IN LISTS T_FOLDERS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -22,6 +26,10 @@ function(orvane_tests name)
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  set(env "ORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${T_ENV})
+  set(props ENVIRONMENT "${env}")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
