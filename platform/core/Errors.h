@@ -69,6 +69,10 @@ PLATFORM_ERROR_KIND(DirectoryNotFoundException, IOException, "System.IO.Director
 // Another process holds the file in a way that excludes this access.
 PLATFORM_ERROR_KIND(SharingViolationException, IOException, "System.IO.IOException",
                     "Sharing violation on path.")
+// An object graph that cannot be written (a type not marked serializable) or a
+// byte stream that is not a valid object-graph stream.
+PLATFORM_ERROR_KIND(SerializationException, SystemException, "System.Runtime.Serialization.SerializationException",
+                    "Serialization error.")
 
 // Reflection: a member invoked with the wrong number of arguments, an instance
 // member used without a target, a by-name lookup that matches several members.

@@ -1,0 +1,21 @@
+#pragma once
+// The platform's binary object-graph format (the published MS-NRBF): `Serialize`
+// writes the graph reachable from a root value as one stream, `Deserialize` reads
+// one stream back. Only types registered as serializable are written or built;
+// anything else, and any byte sequence that is not a valid stream, raises
+// SerializationException (never a crash, never code run from the file).
+//
+// A null root is written as a stream holding one null record and reads back as
+// null. Reading stops at the stream's end record; bytes after it are ignored.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/core/Value.h"
+
+namespace Platform::Serialization {
+
+std::vector<std::uint8_t> Serialize(const Platform::Value& graph);
+Platform::Value Deserialize(std::span<const std::uint8_t> bytes);
+
+}  // namespace Platform::Serialization
