@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the engine: its state and the operations the public classes forward to.
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,6 +105,12 @@ public:
     static RoutineHandle StartRoutine(Behaviour& b, std::shared_ptr<IEnumerator> r);
     static void StopRoutines(const Behaviour& b);
     static void Resume(RoutineState& r);
+
+    // Every object of a hierarchy, parents before children, in child order.
+    static void CollectSubtree(SceneObject& go, std::vector<SceneObject*>& out);
+    // Reports an error thrown from an engine callback, with its context object.
+    static void LogCallbackError(const std::exception& e, EngineObject* context);
+    static void LogUnknownError(EngineObject* context);
 
     static bool IsDestroying(const EngineObject& o) { return o.destroyed_; }
     static void MarkDestroyed(EngineObject& o) { o.destroyed_ = true; }
