@@ -48,6 +48,8 @@ public:
     }
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
     Value(E e) : v_(EnumBox{&TypeOf<E>(), static_cast<int64_t>(e)}) {}
+    // An enumeration value of a type known only at run time (from data).
+    explicit Value(EnumBox e) : v_(e) {}
 
     Kind GetKind() const noexcept { return static_cast<Kind>(v_.index()); }
     bool IsNull() const noexcept { return v_.index() == 0; }
