@@ -101,7 +101,7 @@ void TypeRegistry::Place(CodeUnit& unit, Type& type, const String& ns, const Str
         type.fullName_ = type.namespace_.IsEmpty() ? name : type.namespace_ + String(".") + name;
     type.unit_ = &unit;
     type.explicit_ = true;
-    unit.types_.push_back(&type);
+    unit.Append(&type);
     unit.byName_.emplace(type.fullName_, &type);  // a later same-named type stays listed, not found
     Registry& r = Reg();
     auto [it, added] = r.firstByName.emplace(type.fullName_, &type);
@@ -138,8 +138,25 @@ const Type& TypeRegistry::RegisterDynamic(CodeUnit& unit, const String& ns, cons
 }
 
 const Type* CodeUnit::FindType(const String& fullName) const {
+    std::lock_guard lock(Reg().mutex);
     auto it = byName_.find(fullName);
     return it == byName_.end() ? nullptr : it->second;
+}
+
+void CodeUnit::Append(const Type* type) {
+    const size_t n = count_.load(std::memory_order_relaxed);
+    const Type** slots = slots_.load(std::memory_order_relaxed);
+    if (n == capacity_) {
+        const size_t grown = capacity_ == 0 ? 16 : capacity_ * 2;
+        blocks_.push_back(std::make_unique<const Type*[]>(grown));  // the old one stays: readers may hold it
+        const Type** next = blocks_.back().get();
+        std::copy(slots, slots + n, next);
+        capacity_ = grown;
+        slots = next;
+        slots_.store(slots, std::memory_order_release);
+    }
+    slots[n] = type;
+    count_.store(n + 1, std::memory_order_release);
 }
 
 CodeUnit& TypeRegistry::LoadUnit(const String& name) {

@@ -3,6 +3,7 @@
 // definition order. C++ gives no such listing and its static initialisation order
 // across files is unspecified, so each code unit registers its types in one explicit
 // registration function, run when the unit is loaded.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -172,10 +173,38 @@ struct TypeNameHash {
     size_t operator()(const String& s) const { return s.Hash(); }
 };
 
+// The types a code unit listed at one moment, in definition order. A later
+// registration into the unit never changes a list already handed out, so it can
+// be walked while another thread loads code.
+class TypeList {
+public:
+    using value_type = const Type*;
+    using const_iterator = const Type* const*;
+    using iterator = const_iterator;
+    using size_type = size_t;
+    TypeList() = default;
+    const_iterator begin() const noexcept { return data_; }
+    const_iterator end() const noexcept { return data_ + size_; }
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    const Type* operator[](size_t i) const noexcept { return data_[i]; }
+    operator std::vector<const Type*>() const { return {begin(), end()}; }
+
+private:
+    friend class CodeUnit;
+    TypeList(const Type* const* data, size_t size) : data_(data), size_(size) {}
+    const Type* const* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 class CodeUnit {
 public:
     const String& Name() const noexcept { return name_; }
-    const std::vector<const Type*>& Types() const noexcept { return types_; }
+    // A snapshot: no lock taken, no copy made.
+    TypeList Types() const noexcept {
+        const size_t n = count_.load(std::memory_order_acquire);  // before the block: see Append
+        return TypeList(slots_.load(std::memory_order_acquire), n);
+    }
     // The type of this unit with exactly this full name (case-sensitive), or null.
     const Type* FindType(const String& fullName) const;
     String ToString() const { return name_; }
@@ -183,9 +212,17 @@ public:
 private:
     friend class TypeRegistry;
     explicit CodeUnit(String name) : name_(std::move(name)) {}
+    // Under the registry's lock.
+    void Append(const Type* type);
     String name_;
-    std::vector<const Type*> types_;
-    std::unordered_map<String, const Type*, TypeNameHash> byName_;
+    // The listed types live in blocks that are never freed, like the descriptors:
+    // a full block is copied into one twice its size and published, so every
+    // block a reader may hold still has its first `count_` entries.
+    std::atomic<const Type**> slots_{nullptr};
+    std::atomic<size_t> count_{0};
+    size_t capacity_ = 0;
+    std::vector<std::unique_ptr<const Type*[]>> blocks_;  // every block, for the process
+    std::unordered_map<String, const Type*, TypeNameHash> byName_;  // under the registry's lock
 };
 
 template <class T>
