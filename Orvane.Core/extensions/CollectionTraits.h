@@ -2,8 +2,11 @@
 // Shared vocabulary of the collection extensions: what counts as a missing
 // value, how a disposable item is reached, and how a "new" value is made.
 #include <concepts>
+#include <functional>
 #include <memory>
+#include <ranges>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/core/String.h"
@@ -71,6 +74,44 @@ concept NewConstructible =
 template <class T>
 T MakeNew() {
     return MakeNewOf<T>::Make();
+}
+
+// ---- items that may be the receiver: the range forms walk `items` while they
+// change the receiver, so items that live in the receiver's storage are walked
+// as the receiver itself, and other views are copied before the walk.
+
+// `items` is the receiver, or a contiguous view that shares elements with it.
+template <class C, class R>
+bool SharesStorage(const C& self, const R& items) noexcept {
+    if (static_cast<const void*>(std::addressof(self)) == static_cast<const void*>(std::addressof(items)))
+        return true;
+    if constexpr (std::ranges::contiguous_range<const C> && std::ranges::contiguous_range<const R> &&
+                  std::ranges::sized_range<const R>) {
+        if (std::ranges::empty(items) || std::ranges::empty(self)) return false;
+        const auto* a = reinterpret_cast<const char*>(std::ranges::data(self));
+        const auto* aEnd = reinterpret_cast<const char*>(std::ranges::data(self) + std::ranges::size(self));
+        const auto* b = reinterpret_cast<const char*>(std::ranges::data(items));
+        const auto* bEnd = reinterpret_cast<const char*>(std::ranges::data(items) + std::ranges::size(items));
+        return std::less<>()(a, bEnd) && std::less<>()(b, aEnd);
+    }
+    return false;
+}
+
+// A range that may reach into the receiver without being detectable: a view
+// that is not contiguous over a contiguous receiver (a reversed or filtered
+// view, a sub-range of a list). Owning containers have storage of their own.
+template <class C, class R>
+inline constexpr bool MayAlias =
+    std::ranges::view<std::remove_cvref_t<R>> &&
+    !(std::ranges::contiguous_range<const C> && std::ranges::contiguous_range<std::remove_cvref_t<R>>);
+
+// The items as a list of their own, for a walk that changes the receiver.
+template <class R>
+auto CopyOf(R&& items) {
+    using V = std::ranges::range_value_t<R>;
+    std::vector<V> out;
+    for (auto&& item : items) out.push_back(item);
+    return out;
 }
 
 }  // namespace Orvane::CollectionTraits

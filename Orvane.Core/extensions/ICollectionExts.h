@@ -6,6 +6,7 @@
 #include <memory>
 #include <ranges>
 
+#include "Orvane.Core/extensions/CollectionTraits.h"
 #include "platform/core/Errors.h"
 
 namespace Orvane {
@@ -28,32 +29,55 @@ concept Collection = SequenceCollection<C> || SetCollection<C>;
 
 class ICollectionExts {
 public:
+    // Items that are the receiver or a view into its storage are walked as
+    // the receiver: the first one is added, then the changed walk raises. A set
+    // is the exception: adding its own items changes nothing, so nothing raises.
+    // Other views are copied first, since they may reach into the receiver.
     template <Collection C, std::ranges::input_range R>
     static void AddRange(C& self, R&& items) {
-        if (IsSelf(self, items)) {
-            // Walking a collection while adding to it fails once it has changed.
-            if (self.empty()) return;
-            auto first = *self.begin();
-            Add(self, std::move(first));
-            throw Modified();
+        if constexpr (CollectionTraits::MayAlias<C, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            AddRange(self, copy);
+        } else {
+            if (CollectionTraits::SharesStorage(self, items)) {
+                if constexpr (SetCollection<C>) return;
+                auto it = std::ranges::begin(items);
+                if (it == std::ranges::end(items)) return;
+                auto first = *it;  // a copy: the receiver's growth may move the original
+                Add(self, std::move(first));
+                throw Modified();
+            }
+            for (auto&& item : items) Add(self, item);
         }
-        for (auto&& item : items) Add(self, item);
     }
     template <Collection C, std::ranges::input_range R>
     static void RemoveRange(C& self, R&& items) {
-        if (IsSelf(self, items)) {
-            if (self.empty()) return;
-            auto first = *self.begin();
-            Remove(self, first);
-            throw Modified();
+        if constexpr (CollectionTraits::MayAlias<C, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            RemoveRange(self, copy);
+        } else {
+            if (CollectionTraits::SharesStorage(self, items)) {
+                auto it = std::ranges::begin(items);
+                if (it == std::ranges::end(items)) return;
+                auto first = *it;
+                Remove(self, first);
+                throw Modified();
+            }
+            for (auto&& item : items) Remove(self, item);
         }
-        for (auto&& item : items) Remove(self, item);
     }
-    // Clears first, so the receiver itself as `items` leaves it empty.
+    // Clears first, so the receiver itself (or a view into it) as `items` leaves it empty.
     template <Collection C, std::ranges::input_range R>
     static void Replace(C& self, R&& items) {
-        self.clear();
-        AddRange(self, std::forward<R>(items));
+        if constexpr (CollectionTraits::MayAlias<C, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            self.clear();
+            AddRange(self, copy);
+        } else {
+            const bool own = CollectionTraits::SharesStorage(self, items);
+            self.clear();
+            if (!own) AddRange(self, std::forward<R>(items));
+        }
     }
 
 private:
@@ -73,10 +97,6 @@ private:
             auto it = c.find(v);
             if (it != c.end()) c.erase(it);
         }
-    }
-    template <class A, class B>
-    static bool IsSelf(const A& a, const B& b) {
-        return static_cast<const void*>(std::addressof(a)) == static_cast<const void*>(std::addressof(b));
     }
     static Platform::InvalidOperationException Modified() {
         return Platform::InvalidOperationException(

@@ -96,18 +96,24 @@ public:
 
     // Inserts the items at `index`, `index` + 1, ... in sequence order. An index
     // outside [0, count] raises ArgumentOutOfRangeException at the first item;
-    // the receiver itself as `items` raises InvalidOperationException once it
-    // has been changed, as walking a changed collection does.
+    // the receiver itself, or a view into its storage, as `items` raises
+    // InvalidOperationException once it has been changed, as walking a changed
+    // collection does. Other views are copied first: they may reach into it.
     template <IndexableList L, std::ranges::input_range R>
     static void InsertRange(L& self, int32_t index, R&& items) {
-        const bool same = static_cast<const void*>(std::addressof(items)) == static_cast<const void*>(&self);
-        if (same) {
-            if (self.empty()) return;
-            auto first = self[0];
-            InsertAt(self, index, std::move(first));
-            throw CollectionModified();
+        if constexpr (CollectionTraits::MayAlias<L, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            InsertRange(self, index, copy);
+        } else {
+            if (CollectionTraits::SharesStorage(self, items)) {
+                auto it = std::ranges::begin(items);
+                if (it == std::ranges::end(items)) return;
+                auto first = *it;  // a copy: the insertion may move the original
+                InsertAt(self, index, std::move(first));
+                throw CollectionModified();
+            }
+            for (auto&& item : items) InsertAt(self, index++, item);
         }
-        for (auto&& item : items) InsertAt(self, index++, item);
     }
 
     template <IndexableList L>
@@ -141,33 +147,53 @@ public:
 
     // ---- untyped lists
 
+    // The receiver or a view into it as `items` behaves as in InsertRange.
     template <std::ranges::input_range R>
     static void AddRangeUntyped(std::vector<Platform::Value>& self, R&& items) {
-        if (IsSelf(self, items)) {
-            if (self.empty()) return;
-            self.push_back(Platform::Value(self.front()));
-            throw CollectionModified();
+        using Self = std::vector<Platform::Value>;
+        if constexpr (CollectionTraits::MayAlias<Self, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            AddRangeUntyped(self, copy);
+        } else {
+            if (CollectionTraits::SharesStorage(self, items)) {
+                auto it = std::ranges::begin(items);
+                if (it == std::ranges::end(items)) return;
+                Platform::Value first(*it);
+                self.push_back(std::move(first));
+                throw CollectionModified();
+            }
+            for (auto&& item : items) self.push_back(Platform::Value(item));
         }
-        for (auto&& item : items) self.push_back(Platform::Value(item));
     }
     template <std::ranges::input_range R>
     static void RemoveRangeUntyped(std::vector<Platform::Value>& self, R&& items) {
-        if (IsSelf(self, items)) {
-            if (self.empty()) return;
-            self.erase(self.begin());
-            throw CollectionModified();
-        }
-        for (auto&& item : items) {
-            const Platform::Value v(item);
-            auto it = std::find(self.begin(), self.end(), v);
-            if (it != self.end()) self.erase(it);
+        using Self = std::vector<Platform::Value>;
+        if constexpr (CollectionTraits::MayAlias<Self, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            RemoveRangeUntyped(self, copy);
+        } else {
+            const bool own = CollectionTraits::SharesStorage(self, items);
+            for (auto&& item : items) {
+                const Platform::Value v(item);
+                auto it = std::find(self.begin(), self.end(), v);
+                if (it != self.end()) self.erase(it);
+                if (own) throw CollectionModified();  // the walk's own list has changed
+            }
         }
     }
-    // Clears first, so the receiver itself as `items` leaves it empty.
+    // Clears first, so the receiver itself (or a view into it) as `items` leaves it empty.
     template <std::ranges::input_range R>
     static void ReplaceUntyped(std::vector<Platform::Value>& self, R&& items) {
-        self.clear();
-        AddRangeUntyped(self, std::forward<R>(items));
+        using Self = std::vector<Platform::Value>;
+        if constexpr (CollectionTraits::MayAlias<Self, R>) {
+            auto copy = CollectionTraits::CopyOf(items);
+            self.clear();
+            AddRangeUntyped(self, copy);
+        } else {
+            const bool own = CollectionTraits::SharesStorage(self, items);
+            self.clear();
+            if (!own) AddRangeUntyped(self, std::forward<R>(items));
+        }
     }
 
 private:
@@ -190,10 +216,6 @@ private:
     static void InsertAt(L& l, int32_t index, V&& v) {
         if (index < 0 || index > Count(l)) throw Platform::ArgumentOutOfRangeException("index");
         l.insert(l.begin() + index, std::forward<V>(v));
-    }
-    template <class A, class B>
-    static bool IsSelf(const A& a, const B& b) {
-        return static_cast<const void*>(std::addressof(a)) == static_cast<const void*>(std::addressof(b));
     }
     static Platform::InvalidOperationException CollectionModified() {
         return Platform::InvalidOperationException(

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "Orvane.Core/utility/Assembly.h"
 #include "platform/core/Errors.h"
@@ -271,3 +275,37 @@ TEST(AssemblyInterfaces, HighestImplementedTypeAndItsFailures) {
 }
 
 }  // namespace
+
+namespace AsmDiscoveryConcurrent {
+
+using namespace Platform;
+using Orvane::Utility::Assembly;
+
+// A unit that is still registering while the derived-type scans walk it: every
+// scan sees a prefix of the final list, never freed or half-written storage.
+TEST(AssemblyDiscovery, ScansStaySoundWhileTheUnitIsStillRegistering) {
+    constexpr int kTypes = 3000;
+    CodeUnit& unit = TypeRegistry::LoadUnit("Tests.Asm.Growing");
+    const Type& base = TypeOf<Object>();
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < kTypes; ++i)
+            TypeRegistry::RegisterDynamic(unit, "Grow", String(fmt::format("T{}", i)), &base);
+        done = true;
+    });
+    size_t seen = 0;
+    while (!done) {
+        const TypeList now = unit.Types();
+        ASSERT_GE(now.size(), seen);
+        for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i]->Unit(), &unit);
+        seen = now.size();
+        (void)Assembly::GetDerivedTypes(&base, &unit);
+        (void)unit.FindType(String("Grow.T1"));
+    }
+    loader.join();
+    EXPECT_EQ(unit.Types().size(), static_cast<size_t>(kTypes));
+    EXPECT_EQ(Assembly::GetDerivedTypes(&base, &unit).size(), static_cast<size_t>(kTypes));
+    EXPECT_EQ(unit.FindType(String("Grow.T2999")), unit.Types()[kTypes - 1]);
+}
+
+}  // namespace AsmDiscoveryConcurrent

@@ -299,4 +299,59 @@ TEST(AssemblyMembers, PropertyNameComesFromTheMemberAccessWithoutReadingIt) {
     EXPECT_THROW(Assembly::GetPropertyName(Orvane::MemberExpression<int>(nullptr)), NullReferenceException);
 }
 
+// The whole expression decides, not its last word: an expression that merely
+// ends in a member access computes a value.
+TEST(AssemblyMembers, PropertyNameRejectsExpressionsThatOnlyEndInAMember) {
+    std::shared_ptr<Creature> a, b;  // never dereferenced
+    const Creature* c = nullptr;
+    struct Case {
+        Orvane::MemberExpression<int> expr;
+        const char* name;  // null: not a member access
+    };
+    const std::vector<Case> cases = {
+        {ORVANE_MEMBER_EXPR(a->hp + b->hp), nullptr},
+        {ORVANE_MEMBER_EXPR(-a->hp), nullptr},
+        {ORVANE_MEMBER_EXPR((-a->hp)), nullptr},
+        {ORVANE_MEMBER_EXPR(a->Level() * b->hp), nullptr},
+        {ORVANE_MEMBER_EXPR(a->Twice(2)), nullptr},
+        {ORVANE_MEMBER_EXPR(a ? a->hp : b->hp), nullptr},
+        {ORVANE_MEMBER_EXPR(Creature::StaticTwice(1)), nullptr},
+        {Orvane::MemberExpression<int>::FromSource("hp"), nullptr},
+        {Orvane::MemberExpression<int>::FromSource("a->"), nullptr},
+        {Orvane::MemberExpression<int>::FromSource("a->b)"), nullptr},
+        {ORVANE_MEMBER_EXPR((a->hp)), "hp"},
+        {ORVANE_MEMBER_EXPR(c->hp), "hp"},
+        {ORVANE_MEMBER_EXPR((*c).hp), "hp"},
+        {ORVANE_MEMBER_EXPR(a -> Level ( )), "Level"},
+        {ORVANE_MEMBER_EXPR(AsmMembers::Creature::census), "census"},
+    };
+    for (const auto& [expr, name] : cases) {
+        if (name)
+            EXPECT_EQ(Assembly::GetPropertyName(expr), String(name)) << name;
+        else
+            EXPECT_THROW(Assembly::GetPropertyName(expr), InvalidCastException);
+    }
+}
+
+// Boxed texts and numbers have the platform's root classes as bases, so a
+// by-name call on them reports the missing member, not a missing base.
+TEST(AssemblyMembers, BoxedTextsAndNumbersReportAMissingMethodByName) {
+    const Type* object = TypeRegistry::FindByFullName("System.Object");
+    const Type* valueType = TypeRegistry::FindByFullName("System.ValueType");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(valueType, nullptr);
+    EXPECT_EQ(valueType->BaseType(), object);
+    EXPECT_TRUE(valueType->IsAbstract());
+    EXPECT_EQ(TypeOf<String>().BaseType(), object);
+    for (const Type* t : {&TypeOf<bool>(), &TypeOf<char16_t>(), &TypeOf<int32_t>(), &TypeOf<uint64_t>(),
+                          &TypeOf<double>()}) {
+        EXPECT_EQ(t->BaseType(), valueType) << t->FullName().ToUtf8();
+        EXPECT_TRUE(t->IsSubclassOf(object)) << t->FullName().ToUtf8();
+    }
+    EXPECT_EQ(Raised([] { Assembly::InvokeMethod(Value("abc"), "Nope"); }),
+              "System.NullReferenceException: Type : System.String can not find method : Nope !");
+    EXPECT_EQ(Raised([] { Assembly::InvokeMethod(Value(5), "Nope"); }),
+              "System.NullReferenceException: Type : System.Int32 can not find method : Nope !");
+}
+
 }  // namespace

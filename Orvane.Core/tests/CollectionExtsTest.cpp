@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -349,6 +352,84 @@ TEST(CollectionIDictionaryExts, NullKeysAreRejectedEverywhere) {
     EXPECT_THROW(IDictionaryExts::GetAndIncrement(d, null), ArgumentNullException);
     EXPECT_THROW(IDictionaryExts::GetValue(d, null), ArgumentNullException);
     EXPECT_EQ(d.size(), 1u);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- items that live in the receiver
+
+namespace {
+
+// Views into the receiver's own storage are walked as the receiver: the walk
+// never reads storage that the receiver's growth has freed.
+TEST(CollectionViewsOfTheReceiver, AContiguousViewRaisesAsTheReceiverDoes) {
+    struct Case {
+        const char* name;
+        std::function<void(Strs&)> call;
+        Strs after;
+    };
+    const std::vector<Case> cases = {
+        {"AddRange span", [](Strs& v) { ICollectionExts::AddRange(v, std::span<const std::string>(v)); },
+         Strs{"a", "b", "c", "a"}},
+        {"AddRange sub-range", [](Strs& v) { ICollectionExts::AddRange(v, std::span<std::string>(v).subspan(1)); },
+         Strs{"a", "b", "c", "b"}},
+        {"AddRange all", [](Strs& v) { ICollectionExts::AddRange(v, std::views::all(v)); },
+         Strs{"a", "b", "c", "a"}},
+        {"RemoveRange span", [](Strs& v) { ICollectionExts::RemoveRange(v, std::span<std::string>(v).subspan(1)); },
+         Strs{"a", "c"}},
+        {"InsertRange span", [](Strs& v) { ListExts::InsertRange(v, 0, std::span<std::string>(v).subspan(2)); },
+         Strs{"c", "a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        Strs v{"a", "b", "c"};
+        v.shrink_to_fit();  // the first growth moves every item
+        EXPECT_THROW(c.call(v), InvalidOperationException) << c.name;
+        EXPECT_EQ(v, c.after) << c.name;
+    }
+    Strs v{"a", "b"};
+    ICollectionExts::Replace(v, std::span<std::string>(v));
+    EXPECT_TRUE(v.empty());  // as the receiver itself: cleared, nothing left to add
+}
+
+TEST(CollectionViewsOfTheReceiver, UntypedRangesOverTheirOwnStorageRaise) {
+    std::vector<Value> v{Value(1), Value(2)};
+    v.shrink_to_fit();
+    EXPECT_THROW(ListExts::AddRangeUntyped(v, std::span<const Value>(v)), InvalidOperationException);
+    EXPECT_EQ(v, (std::vector<Value>{Value(1), Value(2), Value(1)}));
+    EXPECT_THROW(ListExts::RemoveRangeUntyped(v, std::span<const Value>(v).subspan(1)), InvalidOperationException);
+    EXPECT_EQ(v, (std::vector<Value>{Value(1), Value(1)}));
+    ListExts::ReplaceUntyped(v, std::span<const Value>(v));
+    EXPECT_TRUE(v.empty());
+}
+
+// Views that cannot be told apart from the receiver cheaply are copied first.
+TEST(CollectionViewsOfTheReceiver, OtherViewsAreCopiedBeforeTheWalk) {
+    Strs v{"a", "b"};
+    v.shrink_to_fit();
+    ICollectionExts::AddRange(v, v | std::views::reverse);
+    EXPECT_EQ(v, (Strs{"a", "b", "b", "a"}));
+    std::deque<std::string> d{"x", "y"};
+    ListExts::InsertRange(d, 1, std::views::all(d));
+    EXPECT_EQ(d, (std::deque<std::string>{"x", "x", "y", "y"}));
+    std::list<int> l{1, 2};
+    ICollectionExts::AddRange(l, std::ranges::subrange(l.begin(), l.end()));  // would never end when walked live
+    EXPECT_EQ(l, (std::list<int>{1, 2, 1, 2}));
+    std::vector<Value> u{Value(1)};
+    ListExts::AddRangeUntyped(u, u | std::views::reverse);
+    EXPECT_EQ(u, (std::vector<Value>{Value(1), Value(1)}));
+}
+
+// Adding a set's own items changes nothing, so nothing raises.
+TEST(CollectionViewsOfTheReceiver, ASetAddedToItselfIsUnchanged) {
+    std::set<int> s{1, 2, 3};
+    EXPECT_NO_THROW(ICollectionExts::AddRange(s, s));
+    EXPECT_EQ(s, (std::set<int>{1, 2, 3}));
+    std::unordered_set<std::string> us{"a", "b"};
+    EXPECT_NO_THROW(ICollectionExts::AddRange(us, std::views::all(us)));
+    EXPECT_EQ(us.size(), 2u);
+    std::set<int> r{1, 2};
+    EXPECT_THROW(ICollectionExts::RemoveRange(r, r), InvalidOperationException);  // removing does change it
+    EXPECT_EQ(r, (std::set<int>{2}));
 }
 
 }  // namespace

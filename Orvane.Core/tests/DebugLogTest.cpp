@@ -108,3 +108,70 @@ TEST(DebugColorNames, AreTheAlphabeticalTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sink that throws on entries of one kind.
+class BreakingSink : public ILogSink {
+public:
+    explicit BreakingSink(LogType breaksOn) : breaksOn_(breaksOn) {}
+    void Write(const LogEntry& e) override {
+        if (e.type == breaksOn_) throw InvalidOperationException("sink broke");
+    }
+
+private:
+    LogType breaksOn_;
+};
+
+class LogContainment : public OrvaneTest::EngineTest {
+protected:
+    void TearDown() override {
+        for (const auto& s : added_) Log::RemoveSink(s);
+        for (const auto& h : handlers_) Log::MessageReceived() -= h;
+        EngineTest::TearDown();
+    }
+    void AddSink(std::shared_ptr<ILogSink> s) {
+        added_.push_back(s);
+        Log::AddSink(s);
+    }
+    void Handle(Log::Handler h) {
+        handlers_.push_back(h);
+        Log::MessageReceived() += h;
+    }
+    std::vector<std::shared_ptr<ILogSink>> added_;
+    std::vector<Log::Handler> handlers_;
+};
+
+// A handler's error is reported as an exception entry; a sink that breaks on
+// that report must neither reach the caller nor leave the log event off.
+TEST_F(LogContainment, ASinkThatThrowsOnAReportedErrorLeavesTheLogEventOn) {
+    AddSink(std::make_shared<BreakingSink>(LogType::Exception));
+    int raised = 0;
+    bool broke = true;
+    Handle([&](String, String, LogType) {
+        ++raised;
+        if (broke) throw InvalidOperationException("handler broke");
+    });
+    EXPECT_NO_THROW(Log::Error("first"));
+    broke = false;
+    EXPECT_NO_THROW(Log::Info("second"));
+    EXPECT_EQ(raised, 2);
+    bool sawSecond = false;
+    for (const auto& e : Entries()) sawSecond = sawSecond || (e.message == String("second") && e.raised);
+    EXPECT_TRUE(sawSecond);
+}
+
+TEST_F(LogContainment, ASinkThatThrowsIsReportedToTheOthersAndNotToTheCaller) {
+    AddSink(std::make_shared<BreakingSink>(LogType::Warning));
+    int raised = 0;
+    Handle([&](String, String, LogType) { ++raised; });
+    EXPECT_NO_THROW(Log::Warning("careful"));
+    EXPECT_EQ(raised, 1);
+    const auto entries = Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, String("careful"));
+    EXPECT_EQ(entries[1].type, LogType::Exception);
+    EXPECT_TRUE(entries[1].message.Contains("sink broke"));
+}
+
+}  // namespace

@@ -395,17 +395,77 @@ private:
 
 template <class T>
 Platform::String Orvane::MemberExpression<T>::MemberNameOf(const char* source) {
-    std::string s = source ? source : "";
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "()") == 0) s.resize(s.size() - 2);
-    size_t end = s.size(), begin = end;
-    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(s[begin - 1])) || s[begin - 1] == '_')) --begin;
-    if (begin == end || std::isdigit(static_cast<unsigned char>(s[begin]))) return nullptr;
-    std::string before = s.substr(0, begin);
-    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.pop_back();
-    const bool access = (before.size() >= 1 && before.back() == '.') ||
-                        (before.size() >= 2 && (before.compare(before.size() - 2, 2, "->") == 0 ||
-                                                before.compare(before.size() - 2, 2, "::") == 0));
-    if (!access) return nullptr;
-    return Platform::String(s.substr(begin));
+    // The whole text must be one postfix chain, `primary (. | -> | ::) name ...`,
+    // ending in a member name with at most an empty call after it; anything
+    // around the chain (an operator, a second operand) makes it a computed value.
+    const std::string s = source ? source : "";
+    size_t i = 0;
+    const auto skipSpace = [&] {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    };
+    const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto name = [&]() -> std::string {
+        if (i >= s.size() || !isNameChar(s[i]) || std::isdigit(static_cast<unsigned char>(s[i]))) return {};
+        const size_t from = i;
+        while (i < s.size() && isNameChar(s[i])) ++i;
+        return s.substr(from, i - from);
+    };
+    // A bracketed group from s[i], nesting counted; false when unbalanced. `empty`
+    // tells whether it holds only spaces.
+    const auto group = [&](bool& empty) {
+        const char open = s[i], close = open == '(' ? ')' : ']';
+        int depth = 0;
+        empty = true;
+        for (; i < s.size(); ++i) {
+            if (s[i] == '(' || s[i] == '[') ++depth;
+            else if (s[i] == ')' || s[i] == ']') --depth;
+            else if (!std::isspace(static_cast<unsigned char>(s[i]))) empty = false;
+            if (depth == 0) {
+                if (s[i] != close) return false;
+                ++i;
+                return true;
+            }
+        }
+        return false;
+    };
+    bool empty = false;
+    skipSpace();
+    // The primary: a name or a bracketed expression such as `(*p)`; brackets
+    // around the whole text are looked through.
+    if (i < s.size() && s[i] == '(') {
+        const size_t open = i;
+        if (!group(empty) || empty) return nullptr;
+        const size_t close = i;
+        skipSpace();
+        if (i == s.size()) return MemberNameOf(s.substr(open + 1, close - open - 2).c_str());
+        i = close;
+    } else if (name().empty()) {
+        return nullptr;
+    }
+    std::string member;  // the member the chain ends in, empty after a call or index
+    bool called = false;  // that member was called, with no arguments
+    for (;;) {
+        skipSpace();
+        if (i >= s.size()) break;
+        if (s[i] == '.' || s.compare(i, 2, "->") == 0 || s.compare(i, 2, "::") == 0) {
+            i += s[i] == '.' ? 1 : 2;
+            skipSpace();
+            member = name();
+            if (member.empty()) return nullptr;
+            called = false;
+        } else if (s[i] == '(' || s[i] == '[') {
+            const bool call = s[i] == '(';
+            if (!group(empty)) return nullptr;
+            if (call && empty && !member.empty() && !called) {
+                called = true;  // a getter call: still names the member
+            } else {
+                member.clear();
+                called = false;
+            }
+        } else {
+            return nullptr;  // an operator: the expression computes a value
+        }
+    }
+    if (member.empty()) return nullptr;
+    return Platform::String(member);
 }

@@ -13,23 +13,32 @@
 
 namespace Platform {
 
+// Stands for the root of the boxed primitives, which have no C++ base class.
+struct ValueTypeRoot {};
+
 void RegisterPlatformTypes(CodeUnit& unit);
 
 void RegisterPlatformTypes(CodeUnit& unit) {
-    TypeRegistry::Register<bool>(unit, "System", "Boolean");
-    TypeRegistry::Register<char16_t>(unit, "System", "Char");
-    TypeRegistry::Register<int8_t>(unit, "System", "SByte");
-    TypeRegistry::Register<uint8_t>(unit, "System", "Byte");
-    TypeRegistry::Register<int16_t>(unit, "System", "Int16");
-    TypeRegistry::Register<uint16_t>(unit, "System", "UInt16");
-    TypeRegistry::Register<int32_t>(unit, "System", "Int32");
-    TypeRegistry::Register<uint32_t>(unit, "System", "UInt32");
-    TypeRegistry::Register<int64_t>(unit, "System", "Int64");
-    TypeRegistry::Register<uint64_t>(unit, "System", "UInt64");
-    TypeRegistry::Register<float>(unit, "System", "Single");
-    TypeRegistry::Register<double>(unit, "System", "Double");
-    TypeRegistry::Register<String>(unit, "System", "String").Flags(TypeFlags::Sealed);
+    // The platform's root hierarchy: Object <- String, Object <- ValueType <- each primitive.
+    const Type& valueType = TypeOf<ValueTypeRoot>();
+    TypeRegistry::Register<bool>(unit, "System", "Boolean").BaseType(valueType);
+    TypeRegistry::Register<char16_t>(unit, "System", "Char").BaseType(valueType);
+    TypeRegistry::Register<int8_t>(unit, "System", "SByte").BaseType(valueType);
+    TypeRegistry::Register<uint8_t>(unit, "System", "Byte").BaseType(valueType);
+    TypeRegistry::Register<int16_t>(unit, "System", "Int16").BaseType(valueType);
+    TypeRegistry::Register<uint16_t>(unit, "System", "UInt16").BaseType(valueType);
+    TypeRegistry::Register<int32_t>(unit, "System", "Int32").BaseType(valueType);
+    TypeRegistry::Register<uint32_t>(unit, "System", "UInt32").BaseType(valueType);
+    TypeRegistry::Register<int64_t>(unit, "System", "Int64").BaseType(valueType);
+    TypeRegistry::Register<uint64_t>(unit, "System", "UInt64").BaseType(valueType);
+    TypeRegistry::Register<float>(unit, "System", "Single").BaseType(valueType);
+    TypeRegistry::Register<double>(unit, "System", "Double").BaseType(valueType);
+    TypeRegistry::Register<String>(unit, "System", "String").BaseType(TypeOf<Object>()).Flags(TypeFlags::Sealed);
     TypeRegistry::Register<Object>(unit, "System", "Object");
+    // Listed after Object so the order above stays the one the game code knows.
+    TypeRegistry::Register<ValueTypeRoot>(unit, "System", "ValueType")
+        .BaseType(TypeOf<Object>())
+        .Flags(TypeFlags::Abstract);
     TypeRegistry::Register<Attribute>(unit, "System", "Attribute").Base<Object>().Flags(TypeFlags::Abstract);
     // Engine objects, so that components report their class hierarchy at run time.
     TypeRegistry::Register<EngineObject>(unit, "Engine", "Object").Base<Object>();

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <utility>
+#include <vector>
 
 #include "platform/core/ToText.h"
 #include "platform/engine/Engine.h"
@@ -27,6 +31,27 @@ LogState& L() {
 // Depth of MessageReceived raising on this thread; while raising, entries are not raised again.
 thread_local int t_raising = 0;
 
+// Raises the depth for one scope, however the scope is left.
+struct RaisingScope {
+    RaisingScope() { ++t_raising; }
+    ~RaisingScope() { --t_raising; }
+    RaisingScope(const RaisingScope&) = delete;
+    RaisingScope& operator=(const RaisingScope&) = delete;
+};
+
+String ErrorText(std::exception_ptr err) {
+    try {
+        std::rethrow_exception(err);
+    } catch (const std::exception& e) {
+        return ToText(e);
+    } catch (...) {
+        return "Unknown error in a log sink.";
+    }
+}
+
+// Every sink gets the entry even when one fails: a failing sink is reported
+// once to the others as an exception entry, and its error goes no further, so
+// logging never throws into the code that logged.
 void ToSinks(const LogEntry& e) {
     LogState& s = L();
     std::shared_ptr<const SinkList> sinks;
@@ -34,7 +59,29 @@ void ToSinks(const LogEntry& e) {
         std::lock_guard lock(s.sinkMutex);
         sinks = s.sinks;
     }
-    for (auto& sink : *sinks) sink->Write(e);
+    std::vector<std::pair<const ILogSink*, std::exception_ptr>> failed;
+    for (auto& sink : *sinks) {
+        try {
+            sink->Write(e);
+        } catch (...) {
+            failed.emplace_back(sink.get(), std::current_exception());
+        }
+    }
+    for (const auto& [from, err] : failed) {
+        LogEntry report;
+        report.type = LogType::Exception;
+        report.message = ErrorText(err);
+        report.stackTrace = String::Empty();
+        report.thread = e.thread;
+        for (auto& sink : *sinks) {
+            if (std::any_of(failed.begin(), failed.end(), [&](const auto& f) { return f.first == sink.get(); }))
+                continue;
+            try {
+                sink->Write(report);
+            } catch (...) {  // a second failure has nowhere left to go
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -64,7 +111,7 @@ void Log::Write(LogType type, const String& message, const Ref<EngineObject>& co
 
     auto handlers = L().received.Snapshot();
     if (!handlers) return;
-    ++t_raising;
+    const RaisingScope raising;
     for (const auto& h : *handlers) {
         try {
             h(e.message, e.stackTrace, type);
@@ -84,7 +131,6 @@ void Log::Write(LogType type, const String& message, const Ref<EngineObject>& co
             ToSinks(report);
         }
     }
-    --t_raising;
 }
 
 void Log::Exception(const std::exception& err, const Ref<EngineObject>& context) {

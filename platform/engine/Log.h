@@ -7,7 +7,9 @@
 // A MessageReceived handler that throws is reported once as an exception entry
 // that goes to the sinks only (it is not raised again), and the error never
 // reaches the code that logged. Entries logged from inside a handler go to the
-// sinks only, so a handler cannot recurse through the log.
+// sinks only, so a handler cannot recurse through the log. A sink that throws is
+// contained the same way: the other sinks get an exception entry for it and the
+// entry still reaches them.
 #include <memory>
 #include <mutex>
 #include <thread>
