@@ -140,6 +140,8 @@ public:
 
     // The name of an enumeration value, or null when it has none.
     String EnumName(int64_t value) const;
+    // An enumeration's named values, in registration order (empty for other types).
+    const std::vector<std::pair<int64_t, String>>& EnumValues() const noexcept { return enumNames_; }
 
     String ToString() const { return fullName_; }
 
