@@ -1,0 +1,189 @@
+#include "platform/io/FileStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Errors.h"
+#include "platform/io/FaultInjection.h"
+#include "platform/io/IoErrors.h"
+
+namespace Platform::IO {
+
+namespace {
+
+struct IdentityHash {
+    size_t operator()(const FileIdentity& id) const noexcept { return std::hash<std::uint64_t>()(id.inode * 31 + id.device); }
+};
+
+struct OpenHandle {
+    FileAccess access;
+    FileShare share;
+};
+
+bool Writes(FileAccess a) { return a == FileAccess::ReadWrite; }
+bool SharesWrite(FileShare s) { return s == FileShare::ReadWrite; }
+bool SharesRead(FileShare s) { return s != FileShare::None; }
+
+// Two handles may coexist when each one's sharing allows the other's access.
+bool Compatible(const OpenHandle& a, const OpenHandle& b) {
+    if (!SharesRead(a.share) || !SharesRead(b.share)) return false;  // every access reads
+    if (Writes(a.access) && !SharesWrite(b.share)) return false;
+    if (Writes(b.access) && !SharesWrite(a.share)) return false;
+    return true;
+}
+
+// The app's open handles per file.
+class SharingTable {
+public:
+    bool TryAdd(const FileIdentity& id, OpenHandle h) {
+        std::lock_guard lock(mutex_);
+        auto& list = open_[id];
+        for (const auto& other : list)
+            if (!Compatible(other, h)) return false;
+        list.push_back(h);
+        return true;
+    }
+    void Remove(const FileIdentity& id, OpenHandle h) {
+        std::lock_guard lock(mutex_);
+        auto it = open_.find(id);
+        if (it == open_.end()) return;
+        auto& list = it->second;
+        for (auto e = list.begin(); e != list.end(); ++e)
+            if (e->access == h.access && e->share == h.share) {
+                list.erase(e);
+                break;
+            }
+        if (list.empty()) open_.erase(it);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<FileIdentity, std::vector<OpenHandle>, IdentityHash> open_;
+};
+
+SharingTable& Table() {
+    static SharingTable table;
+    return table;
+}
+
+}  // namespace
+
+FileStream::FileStream(const String& path, FileMode mode, FileAccess access, FileShare share)
+    : path_(path), access_(access), share_(share) {
+    const std::string native = NativePath(path);
+    if (int e = detail::Injected(Writes(access) ? FsOp::OpenWrite : FsOp::OpenRead, native)) ThrowError(e, path);
+
+    int flags = O_CLOEXEC | (Writes(access) ? O_RDWR : O_RDONLY);
+    if (mode != FileMode::Open) flags |= O_CREAT;
+    if (mode == FileMode::CreateNew) flags |= O_EXCL;
+    do fd_ = ::open(native.c_str(), flags, 0666);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) ThrowError(errno, path);
+
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = errno;
+        const bool isDir = S_ISDIR(st.st_mode);
+        ::close(fd_);
+        fd_ = -1;
+        ThrowError(isDir ? EISDIR : e, path);
+    }
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (!Table().TryAdd(identity_, {access_, share_})) {
+        ::close(fd_);
+        fd_ = -1;
+        ThrowError(EWOULDBLOCK, path);
+    }
+    // Other processes see our sharing through the advisory lock; LOCK_NB so a
+    // conflict is an error, never a wait.
+    if (::flock(fd_, (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        Release();
+        ThrowError(EWOULDBLOCK, path);
+    }
+    if (mode == FileMode::Create && st.st_size != 0) {
+        try {
+            SetLength(0);
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+}
+
+FileStream::~FileStream() { Release(); }
+
+void FileStream::Release() noexcept {
+    if (fd_ < 0) return;
+    Table().Remove(identity_, {access_, share_});
+    ::close(fd_);  // drops the advisory lock too
+    fd_ = -1;
+}
+
+std::int64_t FileStream::Length() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) ThrowError(errno, path_);
+    return st.st_size;
+}
+
+void FileStream::Seek(std::int64_t position) {
+    if (position < 0) throw ArgumentOutOfRangeException(String("offset"));
+    position_ = position;
+}
+
+void FileStream::SetLength(std::int64_t length) {
+    if (length < 0) throw ArgumentOutOfRangeException(String("value"));
+    if (!Writes(access_)) throw NotSupportedException(String("The stream does not support writing."));
+    int r;
+    do r = ::ftruncate(fd_, length);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) ThrowError(errno, path_);
+    if (position_ > length) position_ = length;
+}
+
+std::size_t FileStream::Read(std::span<std::uint8_t> out) {
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, position_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowError(errno, path_);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        position_ += n;
+    }
+    return got;
+}
+
+std::vector<std::uint8_t> FileStream::ReadToEnd() {
+    const std::int64_t left = Length() - position_;
+    std::vector<std::uint8_t> bytes(left > 0 ? static_cast<std::size_t>(left) : 0);
+    bytes.resize(Read(bytes));  // a file cut meanwhile gives what is left
+    return bytes;
+}
+
+void FileStream::Write(std::span<const std::uint8_t> bytes) {
+    if (!Writes(access_)) throw NotSupportedException(String("The stream does not support writing."));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, position_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowError(errno, path_);
+        }
+        done += static_cast<std::size_t>(n);
+        position_ += n;
+    }
+}
+
+void FileStream::Sync() {
+    if (::fsync(fd_) != 0 && errno != EINVAL) ThrowError(errno, path_);
+}
+
+}  // namespace Platform::IO
