@@ -24,15 +24,19 @@ using Platform::String;
 
 namespace {
 
-enum Shape { Random = 0, Sorted = 1, Reversed = 2, Equal = 3 };
+// ReversedTies is 0, 0, 1, 1, 2, 2, ... in descending order: a reverse-sorted
+// leaderboard with ties, which no one-pass short cut settles.
+enum Shape { Random = 0, Sorted = 1, Reversed = 2, Equal = 3, ReversedTies = 4 };
 
 // The figures come from the release build; the sanitizer build only runs each
-// case once to keep it working, on a smaller list.
+// case once to keep it working, on a smaller list. The size is not part of the
+// names, so both builds report the same benchmarks.
 #ifdef NDEBUG
-constexpr int64_t kLarge = 1'000'000;
+constexpr size_t kLarge = 1'000'000;
 #else
-constexpr int64_t kLarge = 50'000;
+constexpr size_t kLarge = 50'000;
 #endif
+constexpr size_t kSmall = 1'000;  // n x n sorts by definition
 
 std::vector<int> IntKeys(size_t n, int shape) {
     std::vector<int> v(n);
@@ -44,6 +48,8 @@ std::vector<int> IntKeys(size_t n, int shape) {
         std::reverse(v.begin(), v.end());
     } else if (shape == Equal) {
         std::fill(v.begin(), v.end(), 7);
+    } else if (shape == ReversedTies) {
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<int>((n - 1 - i) / 2);
     }
     return v;
 }
@@ -60,8 +66,8 @@ const auto intKey = [](const int& x) { return x; };
 const auto textKey = [](const String& s) { return s; };
 
 template <class T, class Make, class Sort>
-void RunSort(benchmark::State& state, Make make, Sort sort) {
-    const auto input = make(static_cast<size_t>(state.range(0)), static_cast<int>(state.range(1)));
+void RunSort(benchmark::State& state, size_t n, Make make, Sort sort) {
+    const auto input = make(n, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<T> v = input;
@@ -72,52 +78,54 @@ void RunSort(benchmark::State& state, Make make, Sort sort) {
 }
 
 void QuickSortInt(benchmark::State& s) {
-    RunSort<int>(s, IntKeys, [](std::vector<int>& v) {
+    RunSort<int>(s, kLarge, IntKeys, [](std::vector<int>& v) {
         Algorithm::SortByAscend(v, intKey, 0, static_cast<int32_t>(v.size()) - 1);
     });
 }
 void StdSortInt(benchmark::State& s) {
-    RunSort<int>(s, IntKeys, [](std::vector<int>& v) { std::sort(v.begin(), v.end()); });
+    RunSort<int>(s, kLarge, IntKeys, [](std::vector<int>& v) { std::sort(v.begin(), v.end()); });
 }
 void QuickSortText(benchmark::State& s) {
-    RunSort<String>(s, TextKeys, [](std::vector<String>& v) {
+    RunSort<String>(s, kLarge, TextKeys, [](std::vector<String>& v) {
         Algorithm::SortByAscend(v, textKey, 0, static_cast<int32_t>(v.size()) - 1);
     });
 }
 // The same culture order the utility sorts by.
 void StdSortText(benchmark::State& s) {
-    RunSort<String>(s, TextKeys, [](std::vector<String>& v) {
+    RunSort<String>(s, kLarge, TextKeys, [](std::vector<String>& v) {
         std::sort(v.begin(), v.end(), [](const String& a, const String& b) { return Platform::CompareTo(a, b) < 0; });
     });
 }
+void StdSortIntSmall(benchmark::State& s) {
+    RunSort<int>(s, kSmall, IntKeys, [](std::vector<int>& v) { std::sort(v.begin(), v.end()); });
+}
 void ExchangeSortInt(benchmark::State& s) {
-    RunSort<int>(s, IntKeys, [](std::vector<int>& v) { Algorithm::SortByAscend(v, intKey); });
+    RunSort<int>(s, kSmall, IntKeys, [](std::vector<int>& v) { Algorithm::SortByAscend(v, intKey); });
 }
 void ExchangeSortIntComparison(benchmark::State& s) {
-    RunSort<int>(s, IntKeys,
+    RunSort<int>(s, kSmall, IntKeys,
                  [](std::vector<int>& v) { Algorithm::SortByAscend(v, [](const int& a, const int& b) { return a - b; }); });
 }
 void ListSortInt(benchmark::State& s) {
-    RunSort<int>(s, IntKeys, [](std::vector<int>& v) { Algorithm::SortByAscending(v, intKey); });
+    RunSort<int>(s, kLarge, IntKeys, [](std::vector<int>& v) { Algorithm::SortByAscending(v, intKey); });
 }
 
-void Shapes(benchmark::internal::Benchmark* b, int64_t n) {
-    for (int shape = 0; shape < 4; ++shape) b->Args({n, shape});
-    b->ArgNames({"n", "shape"})->Unit(benchmark::kMillisecond);
+void Shapes(benchmark::internal::Benchmark* b) {
+    for (int shape = 0; shape <= ReversedTies; ++shape) b->Arg(shape);
+    b->ArgName("shape")->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(QuickSortInt)->Apply([](auto* b) { Shapes(b, kLarge); });
-BENCHMARK(StdSortInt)->Apply([](auto* b) { Shapes(b, kLarge); });
-BENCHMARK(QuickSortText)->Apply([](auto* b) { Shapes(b, kLarge); });
-BENCHMARK(StdSortText)->Apply([](auto* b) { Shapes(b, kLarge); });
-// n x n by definition: a small list.
-BENCHMARK(ExchangeSortInt)->Apply([](auto* b) { Shapes(b, 1'000); });
-BENCHMARK(ExchangeSortIntComparison)->Apply([](auto* b) { Shapes(b, 1'000); });
-BENCHMARK(StdSortInt)->Name("StdSortInt/small")->Apply([](auto* b) { Shapes(b, 1'000); });
-BENCHMARK(ListSortInt)->Apply([](auto* b) { Shapes(b, kLarge); });
+BENCHMARK(QuickSortInt)->Apply(Shapes);
+BENCHMARK(StdSortInt)->Apply(Shapes);
+BENCHMARK(QuickSortText)->Apply(Shapes);
+BENCHMARK(StdSortText)->Apply(Shapes);
+BENCHMARK(ExchangeSortInt)->Apply(Shapes);
+BENCHMARK(ExchangeSortIntComparison)->Apply(Shapes);
+BENCHMARK(StdSortIntSmall)->Apply(Shapes);
+BENCHMARK(ListSortInt)->Apply(Shapes);
 
 void BinarySearchInt(benchmark::State& state) {
-    std::vector<int> v(static_cast<size_t>(kLarge));
+    std::vector<int> v(kLarge);
     std::iota(v.begin(), v.end(), 0);
     int t = 0;
     for (auto _ : state) {
@@ -126,7 +134,7 @@ void BinarySearchInt(benchmark::State& state) {
     }
 }
 void LowerBoundInt(benchmark::State& state) {
-    std::vector<int> v(static_cast<size_t>(kLarge));
+    std::vector<int> v(kLarge);
     std::iota(v.begin(), v.end(), 0);
     int t = 0;
     for (auto _ : state) {

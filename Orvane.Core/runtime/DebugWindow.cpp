@@ -85,6 +85,11 @@ void DebugWindow::DrawModuleTab() {
     Gui::EndHorizontal();
     if (debugWndNames.empty()) return;
     selectedWndIndex = Gui::SelectionGrid(selectedWndIndex, debugWndNames, 4);
+    // The grid keeps whatever index it was given, so a stale or foreign one
+    // arrives here unchanged: it raises as the page list's own indexer would.
+    if (selectedWndIndex < 0 || static_cast<size_t>(selectedWndIndex) >= debugWndDict.size())
+        throw ArgumentOutOfRangeException(
+            "index", String("Index was out of range. Must be non-negative and less than the size of the collection."));
     debugWndDict[static_cast<size_t>(selectedWndIndex)].second->OnGUI(windowRect);
 }
 

@@ -24,6 +24,7 @@ struct DebugWindowProbe {
     static float RectHeight(const DebugWindow& w) { return w.rectHeight; }
     static bool Shown(const DebugWindow& w) { return w.wndMinimize; }
     static const std::vector<Platform::String>& Names(const DebugWindow& w) { return w.debugWndNames; }
+    static int32_t& SelectedPage(DebugWindow& w) { return w.selectedWndIndex; }
 };
 }  // namespace Orvane
 
@@ -258,6 +259,26 @@ TEST_F(DebugWindowTest, APageErrorIsNotCaughtByTheWindow) {
     EXPECT_EQ(ExceptionCount(), 1);
     Frame(nullptr, 0.6f);  // the timer was already reset
     EXPECT_EQ(ExceptionCount(), 1);
+}
+
+// A page index the grid did not produce (set from outside, or left from a
+// longer page list) is an error of the tab, never a read past the page list.
+TEST_F(DebugWindowTest, AnOutOfRangePageIndexRaisesInsteadOfReadingPastThePages) {
+    auto& w = Add<DebugPages::GameDebugWindow>();
+    Frame();  // Start: two pages
+    ASSERT_EQ(DebugWindowProbe::Names(w).size(), 2u);
+    Frame([] { Gui::SetToggle("<b>显示debugWindow</b>", true); });
+    const int before = ExceptionCount();
+    for (const int32_t bad : {2, 7, -1}) {
+        DebugWindowProbe::SelectedPage(w) = bad;
+        DebugPages::log.clear();
+        Frame();
+        EXPECT_TRUE(DebugPages::log.empty()) << bad;
+    }
+    EXPECT_EQ(ExceptionCount(), before + 3);
+    DebugWindowProbe::SelectedPage(w) = 1;
+    Frame();
+    EXPECT_THAT(DebugPages::log, ElementsAre("Network gui"));
 }
 
 }  // namespace

@@ -111,12 +111,14 @@ TEST(StringExtsBetween, Failures) {
     EXPECT_THROW(StringExts::Between(String("abc"), String(), String("]")), Platform::NullReferenceException);
     EXPECT_THROW(StringExts::Between(String(), String("["), String("]")), Platform::NullReferenceException);
     EXPECT_THROW(StringExts::Between(String("a[b"), String("["), String()), Platform::ArgumentNullException);
-    for (const char* text : {"a[b", "ab]", "a]b[c", "a[]"}) {
-        if (std::string(text) == "a[]") continue;
+    for (const char* text : {"a[b", "ab]", "a]b[c"}) {
         EXPECT_THROW(StringExts::Between(String(text), String("["), String("]")),
                      Platform::ArgumentOutOfRangeException)
             << text;
     }
+    // Adjacent markers are no failure: the part between them is empty.
+    EXPECT_EQ(StringExts::Between(String("a[]"), String("["), String("]")), String(""));
+    EXPECT_EQ(StringExts::Between(String("a[]"), String("["), String("]"), true), String("[]"));
     // Overlapping markers leave no room between them.
     EXPECT_THROW(StringExts::Between(String("a<>b"), String("<>"), String(">")), Platform::ArgumentOutOfRangeException);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CultureScope.h"
 #include <pthread.h>
 
@@ -101,6 +103,67 @@ TEST(UtilityAlgorithmQuickSort, ReversedAndOrderedInputsComeOutSorted) {
         Algorithm::SortByAscend(v, [](const int& x) { return x; }, 0, 1999);
         EXPECT_EQ(v, expected);
     }
+}
+
+// Pairs of equal keys in reverse order defeat both one-pass short cuts and the
+// first-item pivot; the work must still grow as n log n, not n squared.
+TEST(UtilityAlgorithmQuickSort, ReversedKeysWithRepeatsCostNLogNKeyCalls) {
+    constexpr int n = 4000;
+    for (int dir : {1, -1}) {
+        std::vector<Item> v;
+        for (int i = 0; i < n; ++i) v.push_back({dir > 0 ? (n - 1 - i) / 2 : i / 2, static_cast<char>('a' + i % 2)});
+        long calls = 0;
+        const auto key = [&](const Item& x) {
+            ++calls;
+            return x.key;
+        };
+        if (dir > 0)
+            Algorithm::SortByAscend(v, key, 0, n - 1);
+        else
+            Algorithm::SortByDescend(v, key, 0, n - 1);
+        const double nLogN = n * std::log2(static_cast<double>(n));
+        EXPECT_LT(static_cast<double>(calls), 8 * nLogN) << dir;  // the pivot-only form makes about n * n / 3
+        for (int i = 1; i < n; ++i) {
+            const int c = v[i - 1].key - v[i].key;
+            ASSERT_TRUE(dir > 0 ? c <= 0 : c >= 0) << dir << " at " << i;
+        }
+    }
+}
+
+namespace {
+// The partition steps as written, recursing on both sides; `depth` reports the
+// deepest partition.
+void PlainQuickSort(std::vector<Item>& v, int start, int end, int level, int& depth) {
+    if (start >= end) return;
+    depth = std::max(depth, level + 1);
+    std::swap(v[start], v[end]);
+    const int pivot = v[end].key;
+    int s = start;
+    for (int i = start; i < end; ++i)
+        if (v[i].key < pivot) std::swap(v[i], v[s++]);
+    std::swap(v[s], v[end]);
+    PlainQuickSort(v, start, s - 1, level + 1, depth);
+    PlainQuickSort(v, s + 1, end, level + 1, depth);
+}
+}  // namespace
+
+// Within the depth bound the order of equal keys is the partitions' own.
+TEST(UtilityAlgorithmQuickSort, EqualKeysWithinTheDepthBoundKeepThePartitionOrder) {
+    Platform::Random r(5);
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 2 + r.Next(60);
+        std::vector<Item> v;
+        for (int i = 0; i < n; ++i) v.push_back({r.Next(5), static_cast<char>('a' + i % 26)});
+        std::vector<Item> expected = v;
+        int depth = 0;
+        PlainQuickSort(expected, 0, n - 1, 0, depth);
+        if (depth > 2 * static_cast<int>(std::floor(std::log2(n)))) continue;
+        Algorithm::SortByAscend(v, KeyOf, 0, n - 1);
+        ASSERT_EQ(Tags(v), Tags(expected)) << "round " << round;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 namespace {

@@ -102,53 +102,138 @@ int CompareKeys(F& handler, const T& a, const T& b) {
     return Platform::CompareTo(Call(handler, a), Call(handler, b));
 }
 
-// Quick sort of [start, end], Lomuto partition with the range's first item as
-// pivot; dir is 1 for ascending, -1 for descending. It recurses into the
-// shorter side and loops over the longer one, so the depth stays logarithmic.
-// A range already in order is left as the partitions would leave it (unchanged),
-// and a range in strictly reverse order has only one possible result, so both
-// are settled in one pass: sorted, reversed and equal keys cost no n squared.
-template <class L, class F>
-void QuickSort(L& list, F& handler, int32_t start, int32_t end, int dir) {
+// The item list's own item, read through a plain reference (not a proxy).
+template <class L>
+inline constexpr bool PlainItems = std::is_lvalue_reference_v<decltype(std::declval<L&>()[0])>;
+
+// Items cheap enough to copy that the partition can write both of a pair
+// every step instead of branching on the comparison.
+template <class L, class T>
+inline constexpr bool BranchFree = PlainItems<L> && std::is_trivially_copyable_v<T> && sizeof(T) <= 16;
+
+template <int Dir, class K>
+bool Before(const K& a, const K& b) {
+    if constexpr (Dir > 0) return Platform::CompareTo(a, b) < 0;
+    else return Platform::CompareTo(a, b) > 0;
+}
+
+// Finishes [start, end] with a stable merge sort of its keys, each key taken once.
+template <int Dir, class L, class F>
+void KeyMergeSort(L& list, F& handler, int32_t start, int32_t end) {
     using T = std::remove_cvref_t<decltype(list[0])>;
-    while (start < end && start >= 0) {
-        if (end >= Count(list)) throw Platform::IndexOutOfRangeException();
+    using K = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
+    std::vector<std::pair<K, int32_t>> keyed;
+    keyed.reserve(static_cast<size_t>(end - start + 1));
+    for (int32_t i = start; i <= end; ++i)
+        keyed.emplace_back(Call(handler, static_cast<const T&>(list[static_cast<size_t>(i)])), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return Before<Dir>(a.first, b.first); });
+    std::vector<T> items;
+    items.reserve(keyed.size());
+    for (const auto& k : keyed) items.push_back(std::move(list[static_cast<size_t>(k.second)]));
+    for (size_t j = 0; j < items.size(); ++j) list[static_cast<size_t>(start) + j] = std::move(items[j]);
+}
+
+// Lomuto partition of [start, end] around the item at `start`: returns the
+// pivot's final index. Indices are known to lie in the list.
+template <int Dir, class L, class F>
+int32_t Partition(L& list, F& handler, int32_t start, int32_t end) {
+    using T = std::remove_cvref_t<decltype(list[0])>;
+    const auto item = [&](int32_t i) -> decltype(auto) { return list[static_cast<size_t>(i)]; };
+    {
+        T saved = std::move(item(end));
+        item(end) = std::move(item(start));
+        item(start) = std::move(saved);
+    }
+    const auto pivot = Call(handler, static_cast<const T&>(item(end)));
+    int32_t s = start;
+    if constexpr (BranchFree<L, T>) {
+        // Both of the pair are written every step: the same exchanges, no jump to mispredict.
+        T* const base = &item(0);
+        for (int32_t i = start; i < end; ++i) {
+            const T x = base[i], y = base[s];
+            const bool less = Before<Dir>(Call(handler, x), pivot);
+            base[s] = less ? x : y;
+            base[i] = less ? y : x;
+            s += less;
+        }
+    } else {
+        for (int32_t i = start; i < end; ++i) {
+            if (Before<Dir>(Call(handler, static_cast<const T&>(item(i))), pivot)) {
+                if (i != s) {
+                    T saved = std::move(item(i));
+                    item(i) = std::move(item(s));
+                    item(s) = std::move(saved);
+                }
+                ++s;
+            }
+        }
+    }
+    {
+        T saved = std::move(item(s));
+        item(s) = std::move(item(end));
+        item(end) = std::move(saved);
+    }
+    return s;
+}
+
+template <int Dir, class L, class F>
+void QuickSortRange(L& list, F& handler, int32_t start, int32_t end, int depthLeft) {
+    using T = std::remove_cvref_t<decltype(list[0])>;
+    while (start < end) {
         {
             // One pass over the keys: in order, strictly reversed, or neither.
             bool ordered = true, reversed = true;
             auto prev = Call(handler, static_cast<const T&>(list[static_cast<size_t>(start)]));
             for (int32_t i = start + 1; i <= end && (ordered || reversed); ++i) {
                 auto key = Call(handler, static_cast<const T&>(list[static_cast<size_t>(i)]));
-                const int c = Platform::CompareTo(prev, key) * dir;
+                const int c = Platform::CompareTo(prev, key) * Dir;
                 if (c > 0) ordered = false;
                 if (c <= 0) reversed = false;
                 prev = std::move(key);
             }
             if (ordered) return;
             if (reversed) {
-                for (int32_t a = start, b = end; a < b; ++a, --b) std::swap(list[static_cast<size_t>(a)], list[static_cast<size_t>(b)]);
+                for (int32_t a = start, b = end; a < b; ++a, --b)
+                    std::swap(list[static_cast<size_t>(a)], list[static_cast<size_t>(b)]);
                 return;
             }
         }
-        SwapAt(list, end, start);
-        const auto pivot = Call(handler, static_cast<const T&>(list[static_cast<size_t>(end)]));
-        int32_t s = start;
-        for (int32_t i = start; i < end; ++i) {
-            if (Platform::CompareTo(Call(handler, static_cast<const T&>(list[static_cast<size_t>(i)])), pivot) * dir <
-                0) {
-                SwapAt(list, i, s);
-                ++s;
-            }
+        if (depthLeft-- == 0) {
+            KeyMergeSort<Dir>(list, handler, start, end);
+            return;
         }
-        SwapAt(list, s, end);
+        const int32_t s = Partition<Dir>(list, handler, start, end);
         if (s - start < end - s) {
-            QuickSort(list, handler, start, s - 1, dir);
+            QuickSortRange<Dir>(list, handler, start, s - 1, depthLeft);
             start = s + 1;
         } else {
-            QuickSort(list, handler, s + 1, end, dir);
+            QuickSortRange<Dir>(list, handler, s + 1, end, depthLeft);
             end = s - 1;
         }
     }
+}
+
+// Quick sort of [start, end], Lomuto partition with the range's first item as
+// pivot; dir is 1 for ascending, -1 for descending. It recurses into the
+// shorter side and loops over the longer one, so the depth stays logarithmic.
+// A range already in order is left as the partitions would leave it (unchanged),
+// and a range in strictly reverse order has only one possible result, so both
+// are settled in one pass. Other inputs that defeat the first-item pivot
+// (reversed with repeats, say) are bounded as an introsort is: past 2 log2(n)
+// partitions on one path, that range is finished by a stable merge sort of
+// its keys. Ranges the partitions settle within that depth come out exactly
+// as the partitions leave them.
+template <class L, class F>
+void QuickSort(L& list, F& handler, int32_t start, int32_t end, int dir) {
+    if (start >= end || start < 0) return;
+    if (end >= Count(list)) throw Platform::IndexOutOfRangeException();
+    int depth = 0;
+    for (uint32_t n = static_cast<uint32_t>(end - start + 1); n > 1; n >>= 1) depth += 2;
+    if (dir > 0)
+        QuickSortRange<1>(list, handler, start, end, depth);
+    else
+        QuickSortRange<-1>(list, handler, start, end, depth);
 }
 
 // The literal n by n exchange loop; the order of equal keys depends on it.
