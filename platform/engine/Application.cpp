@@ -1,4 +1,5 @@
 #include "platform/engine/EngineCore.h"
+#include "platform/engine/SettingsLog.h"
 
 namespace Platform {
 
@@ -10,9 +11,15 @@ void Application::Quit(int32_t code) {
 bool Application::IsQuitRequested() { return EngineCore::S().quitRequested; }
 int32_t Application::QuitExitCode() { return EngineCore::S().quitCode; }
 bool Application::runInBackground() { return EngineCore::S().runInBackground; }
-void Application::SetRunInBackground(bool on) { EngineCore::S().runInBackground = on; }
+void Application::SetRunInBackground(bool on) {
+    EngineCore::S().runInBackground = on;
+    SettingsLog::Record("Application.runInBackground", on ? 1 : 0);
+}
 int32_t Application::targetFrameRate() { return EngineCore::S().targetFrameRate; }
-void Application::SetTargetFrameRate(int32_t fps) { EngineCore::S().targetFrameRate = fps; }
+void Application::SetTargetFrameRate(int32_t fps) {
+    EngineCore::S().targetFrameRate = fps;
+    SettingsLog::Record("Application.targetFrameRate", fps);
+}
 RuntimePlatform Application::platform() { return EngineCore::S().platform; }
 void Application::SetPlatform(RuntimePlatform p) { EngineCore::S().platform = p; }
 SystemLanguage Application::systemLanguage() { return EngineCore::S().language; }

@@ -1,6 +1,10 @@
 #pragma once
-// The engine's application and screen settings.
+// The engine's application and screen settings. Every setter of the settings
+// the app may change at run time (frame rate, background running, sleep
+// time-out, orientation, auto-rotation) also appends to the ordered write log
+// of engine/SettingsLog.h, so tests see what was written and in which order.
 #include <cstdint>
+#include <optional>
 
 #include "platform/core/String.h"
 
@@ -15,7 +19,7 @@ enum class SystemLanguage {
     Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Hindi, Unknown
 };
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation : int32_t { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
 
 class Application {
 public:
@@ -46,8 +50,22 @@ public:
     static constexpr int32_t SystemSetting = -2;
     static int32_t sleepTimeout();
     static void SetSleepTimeout(int32_t t);
+    // What the device reports: the last orientation requested, unless the
+    // platform reports another one (SetReportedOrientation).
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation o);
+    // For tests: the orientation the device reports from now on whatever is
+    // requested (a phone held sideways); nullopt reads back the last request.
+    static void SetReportedOrientation(std::optional<ScreenOrientation> o);
+    // Which orientations auto-rotation may turn to (all allowed at start).
+    static bool autorotateToPortrait();
+    static void SetAutorotateToPortrait(bool on);
+    static bool autorotateToPortraitUpsideDown();
+    static void SetAutorotateToPortraitUpsideDown(bool on);
+    static bool autorotateToLandscapeLeft();
+    static void SetAutorotateToLandscapeLeft(bool on);
+    static bool autorotateToLandscapeRight();
+    static void SetAutorotateToLandscapeRight(bool on);
     static int32_t width();
     static int32_t height();
     static void SetResolution(int32_t width, int32_t height);

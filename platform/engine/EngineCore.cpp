@@ -153,6 +153,7 @@ void EngineCore::ResetState() {
     s.orientation = ScreenOrientation::Portrait;
     s.screenWidth = 1080;
     s.screenHeight = 1920;
+    s.periphery = PeripheryState{};  // drops every asset; references to them test missing
     ApplyDefaults(s);
 }
 
@@ -233,6 +234,17 @@ void ResumeWaitersOf(EngineState& s, const RoutineState& ended, size_t before) {
 
 }  // namespace
 
+namespace {
+
+// Lines drawn in earlier frames are shown for their duration only; gizmos are
+// drawn anew every frame.
+void ExpireDrawnLines(EngineState& s) {
+    std::erase_if(s.periphery.debugLines, [&](const DebugLine& l) { return !(l.drawnAt + l.duration > s.time); });
+    s.periphery.gizmoLines.clear();
+}
+
+}  // namespace
+
 void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
     EngineState& s = S();
     if (!MainThread::IsCurrent()) throw InvalidOperationException("The engine steps on its main thread only.");
@@ -242,6 +254,7 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
     s.deltaTime = s.paused ? 0.f : dt * s.timeScale;
     s.unscaledTime += dt;
     s.time += s.deltaTime;
+    ExpireDrawnLines(s);
 
     // 1. Main-thread posts and messages, in the order they were queued.
     MainThread::Drain();

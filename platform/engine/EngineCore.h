@@ -6,17 +6,39 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/DebugDraw.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Gizmos.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/RenderTexture.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SettingsLog.h"
 
 namespace Platform {
+
+// State of the facilities around the scene: settings observation, assets and
+// the graphics records. Engine::Reset replaces it with a fresh one.
+struct PeripheryState {
+    bool multiTouchEnabled = true;
+    bool autorotatePortrait = true, autorotatePortraitUpsideDown = true;
+    bool autorotateLandscapeLeft = true, autorotateLandscapeRight = true;
+    std::optional<ScreenOrientation> reportedOrientation;
+    std::vector<SettingWrite> settingWrites;
+
+    std::unordered_map<const EngineObject*, std::shared_ptr<EngineObject>> assets;
+    std::weak_ptr<RenderTexture> activeTarget;
+    std::vector<RenderTargetEvent> renderTargetLog;
+    std::vector<DebugLine> debugLines;
+    std::vector<GizmoLine> gizmoLines;
+    Color gizmoColor = Color::white();
+};
 
 class RoutineState {
 public:
@@ -80,6 +102,8 @@ struct EngineState {
 
     std::mutex postMutex;
     std::vector<std::function<void()>> posts;
+
+    PeripheryState periphery;
 };
 
 class EngineCore {

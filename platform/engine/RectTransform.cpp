@@ -31,4 +31,16 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     SetAnchoredPosition(anchoredPosition() + Vector2::Scale(delta, pivot_));
 }
 
+Rect RectTransform::rect() const {
+    return {-sizeDelta_.x * pivot_.x, -sizeDelta_.y * pivot_.y, sizeDelta_.x, sizeDelta_.y};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    const Rect r = rect();
+    const Transform& t = *transform();
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    return {t.TransformPoint({x0, y0, 0.f}), t.TransformPoint({x0, y1, 0.f}), t.TransformPoint({x1, y1, 0.f}),
+            t.TransformPoint({x1, y0, 0.f})};
+}
+
 }  // namespace Platform

@@ -4,7 +4,10 @@
 // reference point is the parent's origin and the anchored position is the
 // transform's local x and y: moving the local position moves it, and setting
 // it moves the local position.
+#include <array>
+
 #include "platform/engine/Scene.h"
+#include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 
 namespace Platform {
@@ -32,6 +35,12 @@ public:
     void SetOffsetMin(Vector2 v);
     Vector2 offsetMax() const;
     void SetOffsetMax(Vector2 v);
+
+    // The rectangle in the transform's own space: size delta placed by the pivot.
+    Rect rect() const;
+    // The rectangle's corners in world space: lower left, upper left, upper
+    // right, lower right.
+    std::array<Vector3, 4> GetWorldCorners() const;
 
 private:
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};

@@ -111,6 +111,10 @@ public:
 
     // Components a scene object may hold at most one of override this.
     virtual bool OnePerObject() const { return false; }
+    // Components that need others on their object override this to add the
+    // missing ones (RequireComponent<T>); both AddComponent forms call it before
+    // the component is attached.
+    virtual void AddRequiredComponents(SceneObject& /*object*/) const {}
     // The holder without the liveness test, for the engine's hierarchy walks.
     SceneObject* OwnerRaw() const noexcept { return owner_; }
 
@@ -286,7 +290,16 @@ public:
     static void SetLayerName(int32_t layer, const String& name);
 };
 
+// Adds a T to the object unless it has one; for AddRequiredComponents.
+template <class T>
+void RequireComponent(SceneObject& object);
+
 // ---- templates ----
+
+template <class T>
+void RequireComponent(SceneObject& object) {
+    if (!object.GetComponent<T>()) object.AddComponent<T>();
+}
 
 template <class T, class Init>
 Ref<T> SceneObject::AddComponent(Init init) {

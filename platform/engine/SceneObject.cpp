@@ -26,6 +26,8 @@ void SceneObject::Attach(std::shared_ptr<Component> c, const std::function<void(
 
 void EngineCore::Attach(SceneObject& go, std::shared_ptr<Component> c, const std::function<void(Component&)>& init) {
     if (go.IsDestroyed()) throw NullReferenceException();
+    c->AddRequiredComponents(go);
+    if (go.IsDestroyed()) throw NullReferenceException();  // destroyed by a required component's callbacks
     if (c->OnePerObject()) {
         for (const auto& existing : go.components_)
             if (!existing->IsDestroyed() && typeid(*existing) == typeid(*c))

@@ -1,0 +1,15 @@
+#include "platform/engine/Input.h"
+
+#include "platform/engine/EngineCore.h"
+#include "platform/engine/SettingsLog.h"
+
+namespace Platform {
+
+bool Input::multiTouchEnabled() { return EngineCore::S().periphery.multiTouchEnabled; }
+
+void Input::SetMultiTouchEnabled(bool on) {
+    EngineCore::S().periphery.multiTouchEnabled = on;
+    SettingsLog::Record("Input.multiTouchEnabled", on ? 1 : 0);
+}
+
+}  // namespace Platform

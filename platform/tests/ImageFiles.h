@@ -1,0 +1,94 @@
+#pragma once
+// Small PNG and JPEG files made in memory for the decoder tests and the fuzz
+// seeds. Pixels are 8-bit RGBA, top row first, as the files store them.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+namespace PlatformTest {
+
+inline std::vector<uint8_t> MakeTestPixels(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / (w > 1 ? w - 1 : 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (h > 1 ? h - 1 : 1));
+            p[2] = static_cast<uint8_t>((x + y) % 2 ? 200 : 40);
+            p[3] = static_cast<uint8_t>(y == 0 ? 128 : 255);
+        }
+    return px;
+}
+
+inline std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("png size");
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("png write");
+    out.resize(size);
+    return out;
+}
+
+inline std::vector<uint8_t> EncodePng(int w, int h) { return EncodePng(w, h, MakeTestPixels(w, h)); }
+
+// Baseline (or progressive) JPEG of the RGB channels, at the given quality.
+inline std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba, int quality = 95,
+                                       bool progressive = false) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);  // test inputs are well formed: the default handler exits
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgba.data()) + static_cast<size_t>(info.next_scanline) * w * 4;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return out;
+}
+
+inline std::vector<uint8_t> EncodeJpeg(int w, int h, bool progressive = false) {
+    return EncodeJpeg(w, h, MakeTestPixels(w, h), 95, progressive);
+}
+
+// A PNG header (signature and IHDR with a valid checksum) claiming w x h, and nothing more.
+inline std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    auto be32 = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+    };
+    be32(w);
+    be32(h);
+    out.insert(out.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    be32(static_cast<uint32_t>(crc32(0, out.data() + 12, 17)));
+    return out;
+}
+
+}  // namespace PlatformTest
