@@ -1,0 +1,163 @@
+#include "platform/content/Bundle.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/content/CatalogueFile.h"
+#include "platform/content/Trust.h"
+#include "platform/core/Errors.h"
+
+namespace Platform::Content {
+
+namespace {
+
+constexpr zip_int64_t kMaxEntries = 100'000;
+constexpr std::size_t kChunk = 1 << 20;
+
+[[noreturn]] void Bad(const std::string& label, const std::string& what) {
+    throw FormatException(String("bundle '" + label + "' " + what));
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+struct BundleReader::Zip {
+    zip_t* archive = nullptr;
+    ~Zip() {
+        if (archive) zip_discard(archive);
+    }
+};
+
+BundleReader::BundleReader(BundleReader&&) noexcept = default;
+BundleReader& BundleReader::operator=(BundleReader&&) noexcept = default;
+BundleReader::~BundleReader() = default;
+
+BundleReader BundleReader::OpenVerified(const std::string& path, std::int64_t size, std::string_view sha256,
+                                        const std::string& label) {
+    if (size < 0 || size > kMaxBundleBytes) Bad(label, "has an invalid size");
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) throw IOException(String("bundle '" + label + "' cannot be read: " + std::strerror(errno)));
+    struct stat st{};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) Bad(label, "is not a file");
+    if (st.st_size != size) Bad(label, "has the wrong size");
+
+    // One pass: read and hash together, from the one descriptor, so the bytes
+    // checked are the bytes kept.
+    BundleReader r;
+    r.label_ = label;
+    r.bytes_.resize(static_cast<std::size_t>(size));
+    Sha256 hash;
+    std::size_t done = 0;
+    while (done < r.bytes_.size()) {
+        std::size_t want = std::min(kChunk, r.bytes_.size() - done);
+        ssize_t n = ::read(f.fd, r.bytes_.data() + done, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Bad(label, "has the wrong size");
+        hash.Update(r.bytes_.data() + done, static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
+    }
+    char extra;
+    if (::read(f.fd, &extra, 1) > 0) Bad(label, "has the wrong size");
+    if (hash.Hex() != sha256) Bad(label, "does not match its SHA-256");
+    r.Open();
+    return r;
+}
+
+BundleReader BundleReader::FromBytes(std::vector<std::uint8_t> bytes, const std::string& label) {
+    BundleReader r;
+    r.label_ = label;
+    r.bytes_ = std::move(bytes);
+    r.Open();
+    return r;
+}
+
+void BundleReader::Open() {
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes_.empty() ? static_cast<const void*>("") : static_cast<const void*>(bytes_.data()), bytes_.size(), 0, &err);
+    if (!src) {
+        zip_error_fini(&err);
+        Bad(label_, "cannot be opened");
+    }
+    zip_ = std::make_unique<Zip>();
+    zip_->archive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!zip_->archive) {
+        zip_source_free(src);
+        std::string why = zip_error_strerror(&err);
+        zip_error_fini(&err);
+        Bad(label_, "is not a valid archive (" + why + ")");
+    }
+    zip_error_fini(&err);
+    zip_int64_t n = zip_get_num_entries(zip_->archive, 0);
+    if (n < 0 || n > kMaxEntries) Bad(label_, "has too many entries");
+    entries_.reserve(static_cast<std::size_t>(n));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(zip_->archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        // A rooted or climbing path is refused outright: a bundle is never
+        // extracted, but one that carries such a path was not made by the tool.
+        if (!name || !IsSafeRelativePath(name)) Bad(label_, "holds an unsafe path");
+        entries_.emplace_back(name);
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> BundleReader::Read(std::string_view assetPath) const {
+    zip_int64_t index = zip_name_locate(zip_->archive, std::string(assetPath).c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_->archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        Bad(label_, "has an unreadable entry");
+    if (st.size > static_cast<zip_uint64_t>(kMaxAssetBytes)) Bad(label_, "has an entry that is too large");
+    zip_file_t* f = zip_fopen_index(zip_->archive, static_cast<zip_uint64_t>(index), 0);
+    if (!f) Bad(label_, "has an unreadable entry");
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(st.size));
+    // The declared size bounds the read; one byte more shows an entry that lies.
+    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
+    std::uint8_t extra;
+    zip_int64_t more = zip_fread(f, &extra, 1);
+    zip_fclose(f);
+    if (got != static_cast<zip_int64_t>(out.size()) || more != 0) Bad(label_, "has a corrupt entry");
+    return out;
+}
+
+void WriteBundle(const std::string& path, const std::vector<BundleAsset>& assets) {
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) throw IOException(String("cannot write bundle " + path));
+    auto fail = [&](const std::string& what) {
+        zip_discard(z);
+        std::remove(path.c_str());
+        throw IOException(String(what));
+    };
+    for (const auto& a : assets) {
+        if (!IsSafeRelativePath(a.path)) {
+            zip_discard(z);
+            throw ArgumentException(String("unsafe asset path: " + a.path), "assets");
+        }
+        zip_source_t* src = zip_source_file(z, a.sourceFile.c_str(), 0, -1);
+        if (!src) fail("cannot read " + a.sourceFile);
+        zip_int64_t i = zip_file_add(z, a.path.c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (i < 0) {
+            zip_source_free(src);
+            fail("cannot add " + a.path + " to " + path);
+        }
+        // A fixed time makes a rebuild of the same content byte-identical.
+        zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), 315532800, 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), a.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, a.compress ? 9 : 0);
+    }
+    if (zip_close(z) != 0) fail("cannot write bundle " + path + ": " + zip_strerror(z));
+}
+
+}  // namespace Platform::Content

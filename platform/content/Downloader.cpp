@@ -1,0 +1,364 @@
+#include "platform/content/Downloader.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <list>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/content/Trust.h"
+
+namespace Platform::Content {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    std::size_t n = std::strlen(prefix);
+    if (s.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void EnsureCurl() { static CurlGlobal once; }
+
+}  // namespace
+
+bool IsAllowedAddress(const std::string& url, bool allowPlainHttp) {
+    return StartsWithNoCase(url, "file://") || StartsWithNoCase(url, "https://") ||
+           (allowPlainHttp && StartsWithNoCase(url, "http://"));
+}
+
+std::string FileUrl(const std::string& absolutePath) {
+    std::string out = "file://";
+    std::size_t start = 0;
+    while (start < absolutePath.size()) {
+        std::size_t end = absolutePath.find('/', start);
+        if (end == std::string::npos) end = absolutePath.size();
+        if (end > start) {
+            char* e = curl_easy_escape(nullptr, absolutePath.data() + start, static_cast<int>(end - start));
+            out += e;
+            curl_free(e);
+        }
+        if (end < absolutePath.size()) out += '/';
+        start = end + 1;
+    }
+    if (absolutePath.empty() || absolutePath.front() != '/') out.insert(7, "/");
+    return out;
+}
+
+struct Downloader::Impl {
+    struct Transfer {
+        TransferRequest req;
+        CURL* easy = nullptr;
+        int attempt = 0;
+        Clock::time_point notBefore{};
+        int fd = -1;
+        std::string partPath;
+        std::int64_t have = 0;
+        std::unique_ptr<Sha256> hash;
+        bool tooLarge = false;
+        bool writeFailed = false;
+        std::string body;
+        char errbuf[CURL_ERROR_SIZE] = {};
+
+        ~Transfer() { CloseFile(); }
+        void CloseFile() {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+        bool IsFile() const { return !req.targetPath.empty(); }
+        void Progress() {
+            if (req.progress) req.progress->store(have, std::memory_order_relaxed);
+        }
+    };
+
+    int maxParallel;
+    CURLM* multi = nullptr;
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
+    bool stop = false;                               // guarded by mutex
+    std::list<std::unique_ptr<Transfer>> waiting;    // worker only
+    std::list<std::unique_ptr<Transfer>> active;     // worker only
+    std::thread worker;
+
+    static size_t OnData(char* data, size_t size, size_t n, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        std::size_t len = size * n;
+        if (t->IsFile()) {
+            if (t->have + static_cast<std::int64_t>(len) > t->req.expectedSize) {
+                t->tooLarge = true;
+                return 0;
+            }
+            std::size_t off = 0;
+            while (off < len) {
+                ssize_t w = ::write(t->fd, data + off, len - off);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    t->writeFailed = true;
+                    return 0;
+                }
+                off += static_cast<std::size_t>(w);
+            }
+            t->hash->Update(data, len);
+            t->have += static_cast<std::int64_t>(len);
+            t->Progress();
+            return len;
+        }
+        if (t->body.size() + len > t->req.maxBytes) {
+            t->tooLarge = true;
+            return 0;
+        }
+        t->body.append(data, len);
+        t->have += static_cast<std::int64_t>(len);
+        t->Progress();
+        return len;
+    }
+
+    explicit Impl(int parallel) : maxParallel(std::max(1, parallel)) {
+        EnsureCurl();
+        multi = curl_multi_init();
+        worker = std::thread([this] { Run(); });
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        curl_multi_wakeup(multi);
+        worker.join();
+        for (auto& t : active) {
+            curl_multi_remove_handle(multi, t->easy);
+            curl_easy_cleanup(t->easy);
+        }
+        curl_multi_cleanup(multi);
+    }
+
+    void Finish(std::unique_ptr<Transfer> t, bool ok, std::string error) {
+        t->CloseFile();
+        TransferResult r;
+        r.ok = ok;
+        if (!ok) r.error = t->req.label + " " + error;
+        r.body = std::move(t->body);
+        auto done = std::move(t->req.done);
+        t.reset();
+        if (done) done(std::move(r));
+    }
+
+    // Opens the part file and hashes what an earlier attempt left in it, so the
+    // transfer goes on from there. False when the file cannot be used at all.
+    bool PreparePart(Transfer& t, std::string& error) {
+        t.partPath = t.req.targetPath + ".part";
+        t.CloseFile();
+        t.fd = ::open(t.partPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (t.fd < 0) {
+            error = "cannot be written: " + std::string(std::strerror(errno));
+            return false;
+        }
+        struct stat st{};
+        ::fstat(t.fd, &st);
+        t.hash = std::make_unique<Sha256>();
+        t.have = 0;
+        if (st.st_size > t.req.expectedSize) {
+            if (::ftruncate(t.fd, 0) != 0) return false;
+            st.st_size = 0;
+        }
+        std::vector<char> buf(1 << 20);
+        while (t.have < st.st_size) {
+            ssize_t n = ::pread(t.fd, buf.data(), buf.size(), t.have);
+            if (n <= 0) break;
+            t.hash->Update(buf.data(), static_cast<std::size_t>(n));
+            t.have += n;
+        }
+        ::lseek(t.fd, t.have, SEEK_SET);
+        if (::ftruncate(t.fd, t.have) != 0) return false;
+        t.Progress();
+        return true;
+    }
+
+    void RestartPart(Transfer& t) {
+        t.CloseFile();
+        ::unlink(t.partPath.c_str());
+        t.have = 0;
+        t.Progress();
+    }
+
+    // Starts one attempt, or ends the transfer at once when it cannot start.
+    void Begin(std::unique_ptr<Transfer> t) {
+        ++t->attempt;
+        t->tooLarge = t->writeFailed = false;
+        t->body.clear();
+        if (!IsAllowedAddress(t->req.url, t->req.allowPlainHttp))
+            return Finish(std::move(t), false, "has an address whose scheme is not allowed");
+        if (t->IsFile()) {
+            std::string error;
+            if (!PreparePart(*t, error)) return Finish(std::move(t), false, error);
+            if (t->have == t->req.expectedSize) return Complete(std::move(t));
+        }
+        CURL* e = curl_easy_init();
+        t->easy = e;
+        curl_easy_setopt(e, CURLOPT_URL, t->req.url.c_str());
+        const char* protocols = t->req.allowPlainHttp ? "file,http,https" : "file,https";
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+        // A redirect never leads to a local file.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->req.allowPlainHttp ? "http,https" : "https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->req.timeoutMs);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (t->req.timeoutMs + 999) / 1000));
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        if (t->IsFile() && t->have > 0) curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t->have));
+        if (!t->IsFile()) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->req.maxBytes));
+        t->errbuf[0] = 0;
+        curl_multi_add_handle(multi, e);
+        active.push_back(std::move(t));
+    }
+
+    // The bytes are all there: check them, then move them into place.
+    void Complete(std::unique_ptr<Transfer> t) {
+        if (!t->IsFile()) return Finish(std::move(t), true, {});
+        if (t->hash->Hex() != t->req.sha256) {
+            RestartPart(*t);
+            return Retry(std::move(t), "does not match its SHA-256");
+        }
+        t->CloseFile();
+        if (std::rename(t->partPath.c_str(), t->req.targetPath.c_str()) != 0) {
+            ::unlink(t->partPath.c_str());
+            return Finish(std::move(t), false, "cannot be stored: " + std::string(std::strerror(errno)));
+        }
+        Finish(std::move(t), true, {});
+    }
+
+    void Retry(std::unique_ptr<Transfer> t, const std::string& why) {
+        if (t->attempt >= t->req.maxAttempts) return Finish(std::move(t), false, why);
+        int ms = std::min(2000, 100 << std::min(t->attempt - 1, 5));
+        t->notBefore = Clock::now() + std::chrono::milliseconds(ms);
+        waiting.push_back(std::move(t));
+    }
+
+    void Done(CURL* e, CURLcode code) {
+        Transfer* raw = nullptr;
+        curl_easy_getinfo(e, CURLINFO_PRIVATE, &raw);
+        auto it = std::find_if(active.begin(), active.end(), [&](auto& p) { return p.get() == raw; });
+        std::unique_ptr<Transfer> t = std::move(*it);
+        active.erase(it);
+        long status = 0;
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi, e);
+        curl_easy_cleanup(e);
+        t->easy = nullptr;
+
+        if (t->tooLarge) {
+            std::string why = t->IsFile() ? "is larger than its catalogue entry" : "is too large";
+            if (t->IsFile()) RestartPart(*t);
+            return Finish(std::move(t), false, why);
+        }
+        if (t->writeFailed) return Finish(std::move(t), false, "cannot be written: disk full or not writable");
+        if (code == CURLE_OK) {
+            if (t->IsFile() && t->have < t->req.expectedSize) return Retry(std::move(t), "download ended early");
+            return Complete(std::move(t));
+        }
+        std::string why = t->errbuf[0] ? t->errbuf : curl_easy_strerror(code);
+        switch (code) {
+            case CURLE_RANGE_ERROR:
+            case CURLE_BAD_DOWNLOAD_RESUME:
+                // The server cannot go on from the part: start again from zero.
+                if (t->IsFile()) RestartPart(*t);
+                return Retry(std::move(t), "download failed (" + why + ")");
+            case CURLE_HTTP_RETURNED_ERROR:
+                if (status == 416 && t->IsFile()) {
+                    RestartPart(*t);
+                    return Retry(std::move(t), "download failed (" + why + ")");
+                }
+                if (status >= 500 || status == 408 || status == 429)
+                    return Retry(std::move(t), "download failed (" + why + ")");
+                return Finish(std::move(t), false, "download failed (" + why + ")");
+            case CURLE_COULDNT_CONNECT:
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_OPERATION_TIMEDOUT:
+            case CURLE_PARTIAL_FILE:
+            case CURLE_RECV_ERROR:
+            case CURLE_SEND_ERROR:
+            case CURLE_GOT_NOTHING:
+            case CURLE_HTTP2:
+            case CURLE_HTTP2_STREAM:
+                return Retry(std::move(t), "download failed (" + why + ")");
+            default:
+                return Finish(std::move(t), false, "download failed (" + why + ")");
+        }
+    }
+
+    void Run() {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (stop) break;
+                while (!incoming.empty()) {
+                    waiting.push_back(std::move(incoming.front()));
+                    incoming.pop_front();
+                }
+            }
+            auto now = Clock::now();
+            int waitMs = 1000;
+            for (auto it = waiting.begin(); it != waiting.end() && static_cast<int>(active.size()) < maxParallel;) {
+                if ((*it)->notBefore <= now) {
+                    auto t = std::move(*it);
+                    it = waiting.erase(it);
+                    Begin(std::move(t));
+                } else {
+                    ++it;
+                }
+            }
+            for (auto& t : waiting) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t->notBefore - now).count();
+                waitMs = static_cast<int>(std::clamp<long long>(ms, 0, waitMs));
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE) Done(m->easy_handle, m->data.result);
+            if (!waiting.empty() && static_cast<int>(active.size()) < maxParallel && waitMs == 0) continue;
+            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        }
+    }
+};
+
+Downloader::Downloader(int maxParallel) : impl_(std::make_unique<Impl>(maxParallel)) {}
+
+Downloader::~Downloader() = default;
+
+void Downloader::Start(TransferRequest request) {
+    auto t = std::make_unique<Impl::Transfer>();
+    t->req = std::move(request);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->incoming.push_back(std::move(t));
+    }
+    curl_multi_wakeup(impl_->multi);
+}
+
+}  // namespace Platform::Content
