@@ -9,6 +9,7 @@ import java.util.Map;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
 
 // The desktop stand-in of the phone's web view class: the seventeen static
 // methods the web view component calls, each recorded in a call log and
@@ -259,7 +260,8 @@ public final class WebViewBridge {
         }
     }
 
-    // Forgets every view, call, script and pending message; ids start at 1 again.
+    // Hands over the messages on their way, then forgets every view, call and
+    // script; ids start at 1 again.
     public static void reset() {
         ExecutorService old;
         synchronized (WebViewBridge.class) {
@@ -271,8 +273,16 @@ public final class WebViewBridge {
             nextId = 1;
             sendFailures = 0;
         }
-        old.shutdownNow();
+        old.shutdown();
+        try {
+            old.awaitTermination(10, TimeUnit.SECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
     }
+
+    // Forgets the calls so far, nothing else.
+    public static synchronized void resetLog() { log.clear(); }
 
     // The calls so far as a JSON array of {"method", "args", "thread"}.
     public static synchronized String callLog() {
