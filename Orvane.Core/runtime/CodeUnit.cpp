@@ -9,6 +9,7 @@
 #include "Orvane.Core/runtime/OrvaneDriver.h"
 #include "Orvane.Core/utility/Debug.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/ReflectionMembers.h"
 
 using namespace Platform;
 
@@ -30,7 +31,11 @@ static void RegisterTypes(CodeUnit& unit) {
     TypeRegistry::Register<LogFilePathType>(unit, "Orvane", "LogFilePathType")
         .EnumValues({{0, "EngineEditorPath"}, {1, "PersistentPath"}, {2, "CustomePath"}});
     TypeRegistry::Register<LoggerHelper>(unit, "Orvane", "LoggerHelper").Flags(TypeFlags::Interface);
-    TypeRegistry::Register<Logger>(unit, "Orvane", "Logger").Base<Behaviour>();
+    // The log file's location is a scene setting, set by name.
+    TypeRegistry::Register<Logger>(unit, "Orvane", "Logger")
+        .Base<Behaviour>()
+        .Field("logFilePathType", &Logger::logFilePathType)
+        .Field("path", &Logger::path);
     TypeRegistry::Register<Awaitable::CoroutineAwaiterMonitor>(unit, "Orvane.Awaitable", "CoroutineAwaiterMonitor")
         .Base<Behaviour>();
     TypeRegistry::Register<CoroutineHelper>(unit, "Orvane", "CoroutineHelper").Base<Behaviour>();
