@@ -2,6 +2,7 @@
 // the unit is loaded.
 #include "AOT/AOTQelResponser.h"
 #include "AOT/AotConstants.h"
+#include "AOT/HotUpdateController.h"
 #include "AOT/ShuShuAOT.h"
 #include "AOT/SkipSplash.h"
 #include "platform/core/Reflection.h"
@@ -19,6 +20,7 @@ void RegisterTypes(CodeUnit& unit) {
         .Field("Stage", &AppStage::Stage);
     TypeRegistry::Register<AOTQelResponser>(unit, "", "AOTQelResponser").Base<Behaviour>();
     TypeRegistry::Register<SkipSplash>(unit, "", "SkipSplash").Base<Object>();
+    TypeRegistry::Register<HotUpdateController>(unit, "", "HotUpdateController").Base<Behaviour>();
     const Type& shushu = TypeRegistry::Register<Qel::ShuShuAOT>(unit, "Qel", "ShuShuAOT").Base<Object>().Get();
     TypeRegistry::Register<Qel::ShuShuAOT::InitializationEndEvent>(unit, shushu, "InitializationEndEvent")
         .Base<Object>()

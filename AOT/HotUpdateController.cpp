@@ -1,0 +1,230 @@
+#include "AOT/HotUpdateController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Orvane.Core/extensions/StringExts.h"
+#include "Orvane.Core/utility/Debug.h"
+#include "platform/content/AssetCatalogue.h"
+#include "platform/core/Culture.h"
+#include "platform/core/ToText.h"
+#include "platform/engine/Log.h"
+
+using namespace Platform;
+using Platform::Content::AssetCatalogue;
+using Platform::Content::Locator;
+using Platform::Content::OperationHandle;
+using Platform::Content::OperationStatus;
+using Orvane::DebugColor;
+using Orvane::Utility::Debug;
+
+namespace AotDetail {
+
+String SizeText(double mb) {
+    if (!std::isfinite(mb)) return ToText(mb);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(mb));
+    // buf is "d.dddddddddddddde[+-]XX": 15 digits D and the exponent, value = D x 10^(exp-14).
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 14);
+    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
+    // Tenths = D x 10^(exp-13), rounded half away from zero.
+    std::string tenths;
+    const int shift = exp - 13;
+    if (shift >= 0) {
+        tenths = digits + std::string(static_cast<size_t>(shift), '0');
+    } else {
+        const int keep = 15 + shift;
+        if (keep < 0) {
+            tenths = "0";
+        } else {
+            tenths = keep == 0 ? "0" : digits.substr(0, static_cast<size_t>(keep));
+            if (digits[static_cast<size_t>(keep)] >= '5') {
+                int i = static_cast<int>(tenths.size()) - 1;
+                for (; i >= 0 && tenths[static_cast<size_t>(i)] == '9'; --i) tenths[static_cast<size_t>(i)] = '0';
+                if (i < 0) tenths.insert(tenths.begin(), '1');
+                else ++tenths[static_cast<size_t>(i)];
+            }
+        }
+    }
+    tenths.erase(0, std::min(tenths.find_first_not_of('0'), tenths.size() - 1));
+    if (tenths.size() < 2) tenths.insert(tenths.begin(), '0');
+    const bool negative = std::signbit(mb) && tenths.find_first_not_of('0') != std::string::npos;
+    std::string text = (negative ? "-" : "") + tenths.substr(0, tenths.size() - 1);
+    return String(text) + Culture::Current().DecimalSeparator() + String(tenths.substr(tenths.size() - 1));
+}
+
+}  // namespace AotDetail
+
+namespace {
+
+constexpr double kBytesToMB = 9.5367431640625e-07;
+
+Yield UntilDone(OperationHandle h) {
+    return WaitUntil([h] { return h.IsDone(); });
+}
+
+void Info(const String& text) { Log::Write(LogType::Log, text); }
+
+void Facade(const String& text) { Debug::LogInfo(text, DebugColor::cyan); }
+
+// The texts the two update forms write; the keyed form prefixes most with "[test] ".
+struct Texts {
+    const char* start;
+    const char* initInvalid;
+    const char* checkInvalid;
+    const char* checkFailed;
+    const char* noChange;
+    const char* updateFailed;
+    const char* sizeFailed;
+};
+
+constexpr Texts kFull{"[test] on UpdateAllAsset!!!",
+                      "Catalogues InitializeAsync Error: handle is invalid",
+                      "CheckForCatalogUpdates Error: handle is invalid",
+                      "CheckForCatalogUpdates Error: ",
+                      "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0",
+                      "UpdateCatalogs Error: ",
+                      "GetDownloadSizeAsync Error: "};
+constexpr Texts kKeyed{"[test] UpdateAsset",
+                       "[test] Catalogues InitializeAsync Error: handle is invalid",
+                       "[test] CheckForCatalogUpdates Error: handle is invalid",
+                       "[test] CheckForCatalogUpdates Error: ",
+                       "[test] \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0",
+                       "UpdateCatalogs Error: ",
+                       "[test] GetDownloadSizeAsync Error: "};
+
+// Keyed selection: a key naming "Assets" matches either key exactly; any other
+// text key matches through its first location, ignoring case.
+bool Selected(const Value& key, const Locator& locator, const String& assetKey, const String& bundleKey) {
+    if (key.GetKind() != Value::Kind::String) return false;
+    const String text = key.Get<String>();
+    if (text.Contains("Assets")) {
+        // An absent key matches nothing.
+        return (!assetKey.IsNull() && text.Contains(assetKey)) || (!bundleKey.IsNull() && text.Contains(bundleKey));
+    }
+    auto locations = locator.Locate(key);
+    if (!locations || locations->empty() || assetKey.IsNull()) return false;
+    return Orvane::StringExts::Contains(locations->front().ToString(), assetKey,
+                                        Orvane::StringComparison::CurrentCultureIgnoreCase);
+}
+
+}  // namespace
+
+void HotUpdateController::StartCatalogUpdate(String assetKey, String bundleKey) {
+    if (coroutine) StopRoutine(coroutine);
+    coroutine = StartRoutine(UpdateAsset(std::move(assetKey), std::move(bundleKey)));
+}
+
+void HotUpdateController::StartCatalogAllUpdate() {
+    Info("[test] StartCatalogAllUpdate!!");
+    if (coroutine) {
+        Info("[test] StopCoroutine!!");
+        StopRoutine(coroutine);
+        return;
+    }
+    Info("[test] StartCoroutine!!");
+    coroutine = StartRoutine(UpdateAllAsset());
+}
+
+void HotUpdateController::StopCatalogUpdate() {
+    if (coroutine) StopRoutine(coroutine);
+}
+
+void HotUpdateController::RaiseError(const String& message) {
+    if (!onCatalogUpdateError.Empty()) onCatalogUpdateError.Invoke(message);
+}
+
+Routine HotUpdateController::UpdateAllAsset() { return Update(false, nullptr, nullptr); }
+
+Routine HotUpdateController::UpdateAsset(String assetKey, String bundleKey) {
+    return Update(true, std::move(assetKey), std::move(bundleKey));
+}
+
+Routine HotUpdateController::Update(bool keyed, String assetKey, String bundleKey) {
+    const Texts& t = keyed ? kKeyed : kFull;
+    Info(t.start);
+    auto init = AssetCatalogue::InitializeAsync();
+    co_yield UntilDone(init);
+    if (!init.IsValid()) {
+        RaiseError(t.initInvalid);
+        AssetCatalogue::Release(init);
+        co_return;
+    }
+    auto check = AssetCatalogue::CheckForCatalogUpdates();
+    co_yield UntilDone(check);
+    if (!check.IsValid()) {
+        RaiseError(t.checkInvalid);
+        AssetCatalogue::Release(check);
+        co_return;
+    }
+    if (check.Status() != OperationStatus::Succeeded) {
+        RaiseError(String(t.checkFailed) + ToText(check.OperationException()));
+        co_return;
+    }
+    const std::vector<String> changed = check.Result();
+    if (!changed.empty()) {
+        const String count = ToText(static_cast<int32_t>(changed.size()));
+        Facade(keyed ? String("[test] checkForCatalogUpdatesHandle Result Count ") + count
+                     : String("checkForCatalogUpdatesHandle Result Count ") + count + String(" - ") + check.ToString());
+        auto update = AssetCatalogue::UpdateCatalogs(changed);
+        co_yield UntilDone(update);
+        if (update.Status() != OperationStatus::Succeeded) {
+            RaiseError(String(t.updateFailed) + ToText(update.OperationException()));
+            AssetCatalogue::Release(update);
+            co_return;
+        }
+        std::vector<Value> keys;
+        for (const Locator& locator : update.Result())
+            for (const Value& key : locator.Keys())
+                if (!keyed || Selected(key, locator, assetKey, bundleKey)) keys.push_back(key);
+        auto size = AssetCatalogue::GetDownloadSizeAsync(keys);
+        co_yield UntilDone(size);
+        if (size.Status() != OperationStatus::Succeeded) {
+            RaiseError(String(t.sizeFailed) + ToText(size.OperationException()));
+            co_return;
+        }
+        const int64_t totalDownloadSize = size.Result();
+        const double downLoadMB = static_cast<double>(totalDownloadSize) * kBytesToMB;
+        const String formatBytes = AotDetail::SizeText(downLoadMB);
+        if (!onCatalogCheckSuccess.Empty()) onCatalogCheckSuccess.Invoke(formatBytes, totalDownloadSize);
+        co_yield WaitFrame();
+        if (totalDownloadSize > 0) {
+            Facade(String("Need Download Assets Size ") + formatBytes + String(" MB"));
+            auto download = AssetCatalogue::DownloadDependenciesAsync(keys);
+            for (;;) {
+                // A failure is looked for before completion: a failed download counts as done.
+                if (download.Status() == OperationStatus::Failed) {
+                    RaiseError(String("DownloadDependenciesAsync Error: ") + ToText(download.OperationException()));
+                    co_return;
+                }
+                if (download.IsDone()) {
+                    Facade("\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90");
+                    AssetCatalogue::Release(download);
+                    break;
+                }
+                const float f = download.GetDownloadStatus().Percent();
+                if (!onCatalogAssetDownloading.Empty()) {
+                    String progress = String("\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
+                                             "\xE8\xB5\x84\xE6\xBA\x90(") +
+                                      AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes +
+                                      String("MB)");
+                    onCatalogAssetDownloading.Invoke(f, progress);
+                }
+                co_yield WaitFrame();
+            }
+        }
+        AssetCatalogue::Release(size);
+        AssetCatalogue::Release(update);
+    } else {
+        Facade(t.noChange);
+    }
+    if (keyed) Info("[test] on UpdateAsset checkForCatalogUpdatesHandle");
+    AssetCatalogue::Release(check);
+    if (keyed) Info("[test] on UpdateAsset initHandle");
+    AssetCatalogue::Release(init);
+    if (!onCatalogUpdateComplete.Empty()) onCatalogUpdateComplete.Invoke();
+}
