@@ -322,7 +322,6 @@ struct Downloader::Impl {
                 }
             }
             auto now = Clock::now();
-            int waitMs = 1000;
             for (auto it = waiting.begin(); it != waiting.end() && static_cast<int>(active.size()) < maxParallel;) {
                 if ((*it)->notBefore <= now) {
                     auto t = std::move(*it);
@@ -332,16 +331,19 @@ struct Downloader::Impl {
                     ++it;
                 }
             }
-            for (auto& t : waiting) {
-                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t->notBefore - now).count();
-                waitMs = static_cast<int>(std::clamp<long long>(ms, 0, waitMs));
-            }
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
             while (CURLMsg* m = curl_multi_info_read(multi, &left))
                 if (m->msg == CURLMSG_DONE) Done(m->easy_handle, m->data.result);
-            if (!waiting.empty() && static_cast<int>(active.size()) < maxParallel && waitMs == 0) continue;
+            // Sleep until the network has something, a retry is due or Start wakes us.
+            now = Clock::now();
+            int waitMs = 1000;
+            for (auto& t : waiting) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t->notBefore - now).count();
+                waitMs = static_cast<int>(std::clamp<long long>(ms, 0, waitMs));
+            }
+            if (waitMs == 0 && static_cast<int>(active.size()) < maxParallel) continue;
             curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
         }
     }

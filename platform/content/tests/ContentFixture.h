@@ -70,6 +70,9 @@ public:
 
     explicit TestServer(fs::path root) : root_(std::move(root)) {
         server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+        // One request per connection: an idle kept-alive connection would hold
+        // the server thread (and its stop) for the keep-alive time-out.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
