@@ -11,6 +11,7 @@
 
 using Platform::String;
 using Platform::Value;
+using Platform::SerializationException;
 using Platform::ArgumentException;
 using Platform::ArgumentOutOfRangeException;
 using Platform::DirectoryNotFoundException;
@@ -268,6 +269,31 @@ TEST_F(IOFiles, ARootedNewNameMovesTheFileThere) {
     IO::RenameFile(P("d/a.txt"), P("e/moved.txt"));
     EXPECT_EQ(Get("e/moved.txt"), "A");
     EXPECT_FALSE(Has("d/a.txt"));
+}
+
+TEST_F(IOFiles, ReadsOfTwoGigabytesOrMoreAreRefusedNotCut) {
+    {
+        // Sparse: 4 GiB + 3 bytes would wrap to 3 in a 32-bit count.
+        Platform::IO::FileStream f(P("huge"), Platform::IO::FileMode::Create, Platform::IO::FileAccess::ReadWrite,
+                                   Platform::IO::FileShare::None);
+        f.SetLength((std::int64_t{1} << 32) + 3);
+    }
+    EXPECT_THROW(IO::ReadBinaryFile(P("huge")), IOException);
+    EXPECT_THROW(IO::ReadFile(P("huge")), IOException);
+    EXPECT_THROW(IO::ReadTextFileContent(P("huge")), IOException);
+}
+
+// A class the object-graph writer refuses: it is not registered as serializable.
+class NotSerializable : public Platform::Object {};
+
+TEST_F(IOFiles, AFailedGraphWriteLeavesTheOldFileUntouched) {
+    Put("save.dat", "the previous good stream");
+    EXPECT_THROW(IO::WriterFormattedBinary(P("save.dat"), Value(std::make_shared<NotSerializable>())),
+                 SerializationException);
+    EXPECT_THROW(IO::WriterFormattedBinary(P("new"), "save.dat", Value(std::make_shared<NotSerializable>())),
+                 SerializationException);
+    EXPECT_EQ(Get("save.dat"), "the previous good stream");
+    EXPECT_FALSE(Has("new"));
 }
 
 TEST_F(IOFiles, FormattedBinaryOfAMissingFileIsNull) {

@@ -28,7 +28,8 @@ namespace {
 String FolderOf(const String& fileFullPath) {
     String folder = Path::GetDirectoryName(fileFullPath);
     if (folder.IsNull()) throw Platform::ArgumentNullException(String("path"));
-    Platform::IO::NativePath(folder);  // an empty folder part fails here, before any file is touched
+    // A bare name fails here, before any file is touched.
+    if (folder.IsEmpty()) throw Platform::ArgumentException(String("The path is empty."), String("path"));
     return folder;
 }
 
@@ -65,9 +66,9 @@ auto ReadExisting(const String& path, const String& missingMessage, Read read) {
 // Whole file through a read-write handle; beyond 2 GiB the platform's byte arrays end.
 Bytes ReadWhole(const String& path, FileShare share) {
     FileStream f(path, FileMode::Open, FileAccess::ReadWrite, share);
-    if (f.Length() > INT32_MAX) throw Platform::IOException(String("The file is too long to be read at once : '") +
-                                                            path + String("'"));
-    return f.ReadToEnd();
+    if (f.LengthAtOpen() > INT32_MAX)
+        throw Platform::IOException(String("The file is too long to be read at once : '") + path + String("'"));
+    return f.ReadAllFromOpenLength();
 }
 
 void WriteText(const String& folder, const String& file, const String& context, bool append) {

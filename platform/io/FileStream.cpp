@@ -100,15 +100,19 @@ FileStream::FileStream(const String& path, FileMode mode, FileAccess access, Fil
         fd_ = -1;
         ThrowError(EWOULDBLOCK, path);
     }
-    // Other processes see our sharing through the advisory lock; LOCK_NB so a
-    // conflict is an error, never a wait.
-    if (::flock(fd_, (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    lengthAtOpen_ = st.st_size;
+    // Other processes see an exclusive open through the advisory lock (LOCK_NB:
+    // a conflict is an error, never a wait). Shared opens take none: the table
+    // settles them inside the app, and a lock call per open would cost as much
+    // as the read of a small file.
+    if (share == FileShare::None && ::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         Release();
         ThrowError(EWOULDBLOCK, path);
     }
     if (mode == FileMode::Create && st.st_size != 0) {
         try {
             SetLength(0);
+            lengthAtOpen_ = 0;
         } catch (...) {
             Release();
             throw;
@@ -165,6 +169,13 @@ std::vector<std::uint8_t> FileStream::ReadToEnd() {
     const std::int64_t left = Length() - position_;
     std::vector<std::uint8_t> bytes(left > 0 ? static_cast<std::size_t>(left) : 0);
     bytes.resize(Read(bytes));  // a file cut meanwhile gives what is left
+    return bytes;
+}
+
+std::vector<std::uint8_t> FileStream::ReadAllFromOpenLength() {
+    position_ = 0;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(lengthAtOpen_));
+    bytes.resize(Read(bytes));
     return bytes;
 }
 

@@ -37,6 +37,8 @@ public:
     FileStream& operator=(const FileStream&) = delete;
 
     std::int64_t Length() const;
+    // The length when the file was opened (no system call).
+    std::int64_t LengthAtOpen() const { return lengthAtOpen_; }
     std::int64_t Position() const { return position_; }
     void Seek(std::int64_t position);
     void SetLength(std::int64_t length);
@@ -44,6 +46,9 @@ public:
     std::size_t Read(std::span<std::uint8_t> out);
     // Every byte from the position to the end as its length stands now.
     std::vector<std::uint8_t> ReadToEnd();
+    // Every byte from position 0 as the length stood at open (a file cut
+    // meanwhile gives what is left).
+    std::vector<std::uint8_t> ReadAllFromOpenLength();
     void Write(std::span<const std::uint8_t> bytes);
     // Writes go straight to the system; this pushes them to the disk.
     void Sync();
@@ -56,6 +61,7 @@ private:
     String path_;
     int fd_ = -1;
     std::int64_t position_ = 0;
+    std::int64_t lengthAtOpen_ = 0;
     FileIdentity identity_;
     FileAccess access_;
     FileShare share_;
