@@ -6,6 +6,9 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/ReflectionMembers.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RefReflection.h"
+#include "platform/ui/TerminalPresenter.h"
 
 namespace Platform::UI {
 
@@ -25,6 +28,8 @@ void FadingGroup::SetAlpha(float a) {
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
     if (!onClick_.Empty()) onClick_.Invoke();
+    if (clickTarget && !String::IsNullOrEmpty(clickMethod))
+        Engine::SendMessage(clickTarget->GetName(), clickMethod, "");
 }
 
 namespace {
@@ -43,7 +48,13 @@ void RegisterTypes(CodeUnit& unit) {
         .Field("alpha", &FadingGroup::alpha_);
     TypeRegistry::Register<Button>(unit, "Engine.UI", "Button")
         .Base<Behaviour>()
-        .Field("interactable", &Button::interactable);
+        .Field("interactable", &Button::interactable)
+        .Field("clickTarget", &Button::clickTarget)
+        .Field("clickMethod", &Button::clickMethod);
+    TypeRegistry::Register<TerminalPresenter>(unit, "Engine.UI", "TerminalPresenter")
+        .Base<Behaviour>()
+        .Field("label", &TerminalPresenter::label)
+        .Field("slider", &TerminalPresenter::slider);
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -58,9 +58,14 @@ class Button : public Behaviour {
 public:
     // The click handlers, run in order by a click.
     Event<void()>& onClick() { return onClick_; }
-    // A press of the button: its handlers run when it is active and enabled.
+    // A press of the button: its handlers run when it is active and enabled,
+    // then the scene's binding, if any, is sent as a message.
     void Click();
     bool interactable = true;  // scene setting
+    // The scene's binding: a click sends `clickMethod` (with an empty text) to
+    // the components of `clickTarget`, as the engine's message delivery does.
+    Ref<SceneObject> clickTarget;
+    String clickMethod;
 
 private:
     Event<void()> onClick_;

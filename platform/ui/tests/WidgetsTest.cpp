@@ -43,6 +43,27 @@ TEST_F(WidgetsTest, AButtonClicksOnlyWhenActiveEnabledAndInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
+class ClickReceiver : public Behaviour {
+public:
+    int presses = 0;
+    void OnPress(String) { ++presses; }
+    const MessageTable* Messages() const override {
+        static const MessageTable t = MessageTable::Of<ClickReceiver>({{"OnPress", &ClickReceiver::OnPress}});
+        return &t;
+    }
+};
+
+TEST_F(WidgetsTest, AButtonsSceneBindingSendsItsMethodToTheTarget) {
+    auto target = SceneObject::Create("Target");
+    auto receiver = target->AddComponent<ClickReceiver>();
+    auto b = SceneObject::Create("b")->AddComponent<Button>();
+    b->clickTarget = target;
+    b->clickMethod = "OnPress";
+    b->Click();
+    Engine::Step(0.02f);
+    EXPECT_EQ(receiver->presses, 1);
+}
+
 TEST_F(WidgetsTest, WidgetsAreEngineTypesWithTheirSceneSettings) {
     const Type* label = TypeRegistry::FindByFullName("Engine.UI.Label");
     ASSERT_NE(label, nullptr);
