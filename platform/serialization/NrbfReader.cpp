@@ -59,6 +59,9 @@ public:
     explicit Reader(std::span<const uint8_t> bytes)
         : p_(bytes.data()), end_(bytes.data() + bytes.size()), budget_(bytes.size() * kItemsPerByte + 64) {}
     Value Run();
+    // After a failure: undoes every reference assigned, so that no cycle of the
+    // half-built graph outlives the reader.
+    void Abandon();
 
 private:
     size_t Left() const noexcept { return static_cast<size_t>(end_ - p_); }
@@ -103,6 +106,8 @@ private:
     void Fill(ArrayBase& a, int32_t n, PrimitiveType primitive, int depth);
     void Assign(Object* o, const FieldInfo* f, const Value& v);
     void AssignItem(ArrayBase& a, int32_t i, const Value& v);
+    void Edge(const Object* from, const Value& to);
+    void DropUnreachable(const Value& root);
 
     const uint8_t* p_;
     const uint8_t* end_;
@@ -119,7 +124,11 @@ private:
         int32_t index;
         int32_t id;
     };
+    void Clear(const Fixup& f);
     std::vector<Fixup> fixups_;
+    size_t applied_ = 0;  // fixups assigned so far, in order
+    // Which object holds which: the graph the caller gets is what the root reaches.
+    std::unordered_map<const Object*, std::vector<const Object*>> edges_;
 };
 
 int32_t Reader::Count() {
@@ -360,12 +369,17 @@ Slot Reader::ReadSlot(int depth) {
     }
 }
 
+void Reader::Edge(const Object* from, const Value& to) {
+    if (to.GetKind() == Value::Kind::Object) edges_[from].push_back(to.As<Object>().get());
+}
+
 void Reader::Assign(Object* o, const FieldInfo* f, const Value& v) {
     try {
         f->SetValue(o, v);
     } catch (const Platform::Exception&) {
         Fail(String("member '") + f->Name() + String("' holds a value of another type"));
     }
+    Edge(o, v);
 }
 
 void Reader::AssignItem(ArrayBase& a, int32_t i, const Value& v) {
@@ -373,6 +387,41 @@ void Reader::AssignItem(ArrayBase& a, int32_t i, const Value& v) {
         a.SetItem(i, v);
     } catch (const Platform::Exception&) {
         Fail("an array item holds a value of another type");
+    }
+    Edge(&a, v);
+}
+
+void Reader::Clear(const Fixup& f) {
+    try {
+        if (f.array)
+            f.array->SetItem(f.index, Value());
+        else
+            f.field->SetValue(f.object, Value());
+    } catch (const Platform::Exception&) {
+        // A member that cannot be null (an enumeration) holds no reference either.
+    }
+}
+
+void Reader::Abandon() {
+    for (size_t i = 0; i < applied_; ++i) Clear(fixups_[i]);
+}
+
+// Objects of the stream that the root does not reach are dropped with the
+// reader; only references can close a cycle, so clearing theirs frees them.
+void Reader::DropUnreachable(const Value& root) {
+    std::unordered_map<const Object*, bool> reached;
+    std::vector<const Object*> todo;
+    if (auto r = root.As<Object>()) todo.push_back(r.get());
+    while (!todo.empty()) {
+        const Object* o = todo.back();
+        todo.pop_back();
+        if (!reached.emplace(o, true).second) continue;
+        auto it = edges_.find(o);
+        if (it != edges_.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+    }
+    for (const Fixup& f : fixups_) {
+        const Object* holder = f.array ? static_cast<const Object*>(f.array) : f.object;
+        if (!reached.count(holder)) Clear(f);
     }
 }
 
@@ -569,15 +618,25 @@ Value Reader::Run() {
             AssignItem(*f.array, f.index, it->second);
         else
             Assign(f.object, f.field, it->second);
+        ++applied_;
     }
     auto root = objects_.find(rootId);
-    if (root != objects_.end()) return root->second;
-    if (nullRoot) return Value();
-    Fail("the root object is missing");
+    if (root == objects_.end() && !nullRoot) Fail("the root object is missing");
+    Value result = root == objects_.end() ? Value() : root->second;
+    DropUnreachable(result);
+    return result;
 }
 
 }  // namespace
 
-Platform::Value Deserialize(std::span<const std::uint8_t> bytes) { return Reader(bytes).Run(); }
+Platform::Value Deserialize(std::span<const std::uint8_t> bytes) {
+    Reader reader(bytes);
+    try {
+        return reader.Run();
+    } catch (...) {
+        reader.Abandon();
+        throw;
+    }
+}
 
 }  // namespace Platform::Serialization

@@ -123,6 +123,21 @@ TEST_F(BinaryFormatter, SharedObjectsAndCyclesStayShared) {
     r->buddy = nullptr;
 }
 
+// The leak check of the test build fails this test if a cycle the caller never
+// gets (objects the root does not reach, or a refused stream's) stays alive.
+TEST_F(BinaryFormatter, CyclesOutsideTheReturnedGraphAreFreed) {
+    auto p = std::make_shared<Player>();
+    p->buddy = p;
+    Bytes bytes = S::Serialize(Value(std::make_shared<Array<Value>>(std::vector<Value>{Value(String("text")), Value(p)})));
+    p->buddy = nullptr;
+    bytes[1] = 2;  // the root becomes the text (id 2); the array and the player are left over
+    EXPECT_EQ(S::Deserialize(bytes), Value(String("text")));
+
+    // An array holding itself, then a reference to nothing: refused after the cycle was made.
+    Bytes refused = Stream().Header().U8(16).I32(1).I32(2).U8(9).I32(1).U8(9).I32(99).End().b;
+    EXPECT_THROW(S::Deserialize(refused), SerializationException);
+}
+
 TEST_F(BinaryFormatter, AStructureIsCopiedNotShared) {
     auto p = std::make_shared<Player>();
     p->position = std::make_shared<Point>();
