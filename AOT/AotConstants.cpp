@@ -3,21 +3,21 @@
 // The ahead-of-time compiled units whose supplementary metadata the boot hands
 // to the interpreter, in the order of their roles (the second is the framework).
 std::vector<std::string> AotConstants::aotMetaAssemblyFiles = {
-    "platform.protobuf",        // protocol-buffers serialization
-    "Orvane.Core",              // the framework
-    "platform.json",            // JSON serializer
-    "platform.inspector.utilities",  // inspector and serialization: utilities
-    "platform.inspector.serialization",  // inspector and serialization: serialization
-    "classlib.core.extensions", // class library: core extensions
-    "classlib.system",          // class library: system
-    "platform.reactive",        // reactive extensions
-    "platform.content",         // asset catalogue: main
-    "platform.content.resources",  // asset catalogue: resource manager
-    "platform.engine.java",     // engine: Java bridge
-    "platform.engine.core",     // engine: core
-    "platform.engine.json",     // engine: JSON utility
-    "platform.tween",           // tweening
-    "classlib.core",            // class library: core
+    "Platform.Protobuf",                 // protocol-buffers serialization
+    "Orvane.Core",                       // the framework
+    "Platform.Json",                     // JSON serializer
+    "Platform.Inspector.Utilities",      // inspector and serialization: utilities
+    "Platform.Inspector.Serialization",  // inspector and serialization: serialization
+    "ClassLib.Extensions",               // class library: core extensions
+    "ClassLib.System",                   // class library: system
+    "Platform.Reactive",                 // reactive extensions
+    "Platform.Content",                  // asset catalogue: main
+    "Platform.Content.ResourceManager",  // asset catalogue: resource manager
+    "Engine.JavaModule",                 // engine: Java bridge module
+    "Engine.CoreModule",                 // engine: core module
+    "Engine.JsonModule",                 // engine: JSON utility module
+    "Platform.Tween",                    // tweening
+    "Platform",                          // class library: core
 };
 
 Platform::String AotConstants::CatalogueVersion;
