@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "Orvane.Core/runtime/CoroutineHelper.h"
+#include "Orvane.Core/utility/EngineDebugDraw.h"
 #include "Orvane.Core/utility/EngineMath.h"
 #include "Orvane.Core/utility/EngineScene.h"
+#include "Orvane.Core/utility/EngineTexture.h"
 #include "platform/core/Delegate.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -17,7 +19,7 @@ namespace Orvane::Utility {
 
 // The framework's engine helpers. Each family lives in its own class and file;
 // Engine gathers them, so every helper is called as Utility::Engine::Name.
-class Engine : public EngineMath, public EngineScene {
+class Engine : public EngineMath, public EngineScene, public EngineTexture, public EngineDebugDraw {
 public:
     static int64_t AddFrameTask(FrameType frameType, Platform::Action action, int64_t frameCount = 1);
     static void RemoveFrameTask(int64_t taskId);

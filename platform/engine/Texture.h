@@ -32,7 +32,7 @@ constexpr bool IsKnown(TextureFormat f) noexcept {
 inline float QuantiseChannel(float v, float levels) noexcept {
     if (!(v > 0.f)) return 0.f;  // NaN and negatives give 0
     if (v >= 1.f) return 1.f;
-    return std::round(v * levels) / levels;  // halves up, as Color32::From
+    return static_cast<float>(static_cast<int32_t>(v * levels + 0.5f)) / levels;  // halves up, as Color32::From
 }
 
 // The colour as the format stores it.

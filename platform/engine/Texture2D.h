@@ -57,6 +57,12 @@ public:
     void SetPixels(std::span<const Color> colors);
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(std::span<const Color32> colors);
+    // The pixels in place, for whole-image reads without a copy; valid until the
+    // texture is resized, loaded or destroyed.
+    std::span<const Color> PixelsView() const {
+        RequireReadable();
+        return pixels_;
+    }
     // Pixels of a mip level as the last Apply computed them (level 0: the pixels).
     std::vector<Color> GetMipPixels(int32_t level) const;
 
