@@ -117,19 +117,10 @@ private:
         }
         auto body = std::make_shared<std::string>(ReadAll(file));
         if (f.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
-        std::size_t start = 0;
-        std::string range = req.get_header_value("Range");
-        if (!f.ignoreRange && range.rfind("bytes=", 0) == 0) {
-            start = std::stoull(range.substr(6));
-            if (start >= body->size()) {
-                res.status = 416;
-                return;
-            }
-            res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" +
-                                                 std::to_string(body->size() - 1) + "/" + std::to_string(body->size()));
-        }
-        std::size_t total = body->size() - start;
+        // The server library answers a range request itself (206, the asked
+        // part of the content below) unless the status is set to 200 first.
+        if (f.ignoreRange) res.status = 200;
+        std::size_t start = 0, total = body->size();
         res.set_content_provider(
             total, "application/octet-stream",
             [body, start, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
