@@ -2,6 +2,7 @@
 // Modules: the framework's unit of application logic. The launcher makes one of
 // every concrete module class of every loaded code unit and drives them.
 #include <concepts>
+#include <cstddef>
 #include <memory>
 
 #include "Orvane.Core/extensions/SceneObjectExts.h"
@@ -21,6 +22,16 @@ public:
     virtual void OnInitialization() = 0;
     virtual void OnRefresh() = 0;
     virtual void OnTermination() = 0;
+
+    // Calls OnRefresh on each of `count` modules in order. The launcher hands
+    // every run of modules that name the same runner to that runner, so the
+    // per-module calls are made from the code of the library that defines the
+    // modules: a call between libraries costs several times a call within one.
+    using Runner = void (*)(IModule* const* modules, size_t count);
+    virtual Runner RefreshRunner() const { return &RefreshEach; }
+    static void RefreshEach(IModule* const* modules, size_t count) {
+        for (size_t i = 0; i < count; ++i) modules[i]->OnRefresh();
+    }
 };
 
 // T is the concrete module class itself, with a public parameterless constructor.
@@ -34,6 +45,8 @@ public:
     void OnInitialization() override {}
     void OnRefresh() override {}
     void OnTermination() override {}
+    // Made where T is: the library that defines the module.
+    Runner RefreshRunner() const override { return &RefreshRun; }
 
     // The module's scene object, named after T without namespace and kept under
     // the driver's object; made again when it was destroyed.
@@ -51,6 +64,9 @@ protected:
     Module() = default;
 
 private:
+    static void RefreshRun(IModule* const* modules, size_t count) {
+        for (size_t i = 0; i < count; ++i) modules[i]->OnRefresh();
+    }
     inline static Platform::Ref<Platform::SceneObject> instanceObject;
 };
 

@@ -28,14 +28,22 @@ void OrvaneLauncher::Awake() {
             // A second module under one key ends the creation step here: the ones
             // before it stay listed but are never initialised.
             if (!moduleTypeDict.emplace(module->ModuleType(), module).second) throw DuplicateKeyException();
+            ListForRefresh(module.get());
             moduleList.push_back(std::move(module));
         }
     for (const auto& module : moduleList) module->OnInitialization();
     if (drawDebugWindow) gameObject()->AddComponent<DebugWindow>();
 }
 
+void OrvaneLauncher::ListForRefresh(IModule* module) {
+    const IModule::Runner runner = module->RefreshRunner();
+    if (refreshRuns.empty() || refreshRuns.back().runner != runner) refreshRuns.push_back({runner, refreshList.size(), 0});
+    ++refreshRuns.back().count;
+    refreshList.push_back(module);
+}
+
 void OrvaneLauncher::Update() {
-    for (const auto& module : moduleList) module->OnRefresh();
+    for (const RefreshRun& run : refreshRuns) run.runner(refreshList.data() + run.first, run.count);
 }
 
 void OrvaneLauncher::OnDestroy() {

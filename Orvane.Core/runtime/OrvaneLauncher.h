@@ -30,6 +30,15 @@ private:
     // Only there to refuse a second module with the same ModuleType.
     std::unordered_map<const Platform::Type*, std::shared_ptr<IModule>> moduleTypeDict;
     std::vector<std::shared_ptr<IModule>> moduleList;
+    // The per-frame pass: the modules of moduleList as plain pointers (owned
+    // there), cut into runs that share a refresh runner, in list order.
+    struct RefreshRun {
+        IModule::Runner runner;
+        size_t first, count;
+    };
+    std::vector<IModule*> refreshList;
+    std::vector<RefreshRun> refreshRuns;
+    void ListForRefresh(IModule* module);
 
     friend void RegisterLauncherType(Platform::CodeUnit& unit);
 };

@@ -226,4 +226,30 @@ TEST(LauncherRegistry, ModuleTypesAreRegisteredAsTheirKind) {
     EXPECT_EQ(Orvane::Utility::Assembly::GetType("Orvane.IModule"), &TypeOf<Orvane::IModule>());
 }
 
+// A module that implements the interface itself, between modules of the
+// framework's base class: the pass keeps the load order across the runs of
+// modules that share a refresh runner. Loads its own unit, so it runs last.
+struct DirectModule : Object, Orvane::IModule {
+    const Type* ModuleType() const override { return &TypeOf<DirectModule>(); }
+    void OnInitialization() override {}
+    void OnRefresh() override { calls.push_back("Direct refresh"); }
+    void OnTermination() override {}
+};
+
+TEST_F(LauncherTest, APassKeepsTheOrderAcrossModulesOfEveryKind) {
+    LoadFirstUnits();
+    static const bool once = [] {
+        CodeUnit& u = TypeRegistry::LoadUnit("Tests.Launcher.Direct");
+        TypeRegistry::Register<DirectModule>(u, "Game", "DirectModule").Base<Object>().Implements<Orvane::IModule>();
+        return true;
+    }();
+    (void)once;
+    AddLauncher("launcher");
+    calls.clear();
+    for (int frame = 0; frame < 2; ++frame) Engine::Step(0.1f);
+    EXPECT_THAT(calls, ElementsAre("ModA refresh", "ModB refresh", "ModC refresh", "DupA refresh", "DupB refresh",
+                                   "Direct refresh", "ModA refresh", "ModB refresh", "ModC refresh", "DupA refresh",
+                                   "DupB refresh", "Direct refresh"));
+}
+
 }  // namespace
