@@ -58,7 +58,7 @@ Ref<Platform::RawImage> WebView::Image() const {
 // ---- lifecycle ----
 
 void WebView::Start() {
-    texture = Platform::Texture2D::Create(1, 1);
+    texture = Platform::Texture2D::Create(1, 1, Platform::TextureFormat::RGBA32, false);
     const Rect r = defaltRect;  // (0, 0, 0, 0) here: nothing has placed it yet
     webViewPtr = Bridge()->CallStatic<int32_t>(
         "_createQELWebView", {JValue(gameObject()->GetName()), r.x, r.y, r.width, r.height});
