@@ -5,26 +5,27 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/Object.h"
 #include "platform/core/String.h"
 
 namespace Qel::UI {
 
 // A still picture of the page: code 0 means `data` holds it as Base64 of an
 // encoded PNG or JPEG image.
-class BitmapResult {
+class BitmapResult : public Platform::Object {
 public:
     int32_t code = 0;
     Platform::String data;
 };
 
-class EvaluateJavaScriptResult {
+class EvaluateJavaScriptResult : public Platform::Object {
 public:
     int32_t code = 0;
     Platform::String message;
     Platform::String data;
 };
 
-class ReceiveScriptMessageResult {
+class ReceiveScriptMessageResult : public Platform::Object {
 public:
     int32_t code = 0;
     Platform::String message;

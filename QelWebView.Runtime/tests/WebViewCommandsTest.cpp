@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "QelWebView.Runtime/tests/WebViewTestSupport.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionMembers.h"
 #include "platform/java/JavaErrors.h"
 
 namespace {
@@ -170,6 +172,20 @@ TEST_F(WebViewCommands, TwoViewsKeepTheirOwnIdsAndPlaces) {
     second->HideQELWebView();
     EXPECT_EQ(ViewState(1)["visible"], true);
     EXPECT_EQ(ViewState(2)["visible"], false);
+}
+
+TEST_F(WebViewCommands, GameCodeFindsTheComponentAndItsMembersByName) {
+    const Type* type = TypeRegistry::FindByFullName("Qel.UI.WebView");
+    ASSERT_NE(type, nullptr);
+    Ref<WebView> view = MakeWebView("Browser");
+    type->GetField("defaultUrl", MemberSet::Instance)->SetValue(view.get(), Value(String("https://example.org/")));
+    EXPECT_EQ(view->defaultUrl, String("https://example.org/"));
+    Frame();
+    ClearCalls();
+    type->GetMethod("LoadUrl", MemberSet::Instance)->Invoke(view.get(), {Value(String("https://example.org/x"))});
+    EXPECT_THAT(Calls(), ElementsAre(R"(_loadUrl(1, "https://example.org/x"))"));
+    EXPECT_FALSE(type->GetMethod("CanGoBack", MemberSet::Instance)->Invoke(view.get(), {}).Get<bool>());
+    EXPECT_NE(TypeRegistry::FindByFullName("Qel.UI.ReceiveScriptMessageResult"), nullptr);
 }
 
 }  // namespace
