@@ -184,16 +184,16 @@ void WebView::GoBack() {
 
 void WebView::OnEvaluateJavaScript(String data) {
     if (_onEvaluateJavaScript.Empty()) return;  // unread, so even a broken text costs nothing
-    _onEvaluateJavaScript.Invoke(ParseEvaluateJavaScriptResult(data));
+    _onEvaluateJavaScript.Invoke(Platform::Json::ParseRecord<EvaluateJavaScriptResult>(data));
 }
 
 void WebView::OnReceiveScriptMessage(String data) {
     if (_onReceiveScriptMessage.Empty()) return;
-    _onReceiveScriptMessage.Invoke(ParseReceiveScriptMessageResult(data));
+    _onReceiveScriptMessage.Invoke(Platform::Json::ParseRecord<ReceiveScriptMessageResult>(data));
 }
 
 void WebView::OnGetQELWebViewBitmap(String data) {
-    std::shared_ptr<BitmapResult> result = ParseBitmapResult(data);
+    std::shared_ptr<BitmapResult> result = Platform::Json::ParseRecord<BitmapResult>(data);
     if (!result || result->code != 0) return;
     if (result->data.IsNull()) throw Platform::ArgumentNullException("s");
     const std::vector<uint8_t> bytes = Platform::Base64::Decode(result->data.View());

@@ -1,12 +1,13 @@
 #pragma once
 // The three records the phone's web view class sends as message texts: one JSON
-// object each, keys named after the fields. A missing key leaves its field at 0
-// or null; the empty text is no record at all (a null pointer).
+// object each, keys named after the fields, read with Platform::Json::ParseRecord.
+// A missing key leaves its field at 0 or null; the empty text is no record at all.
 #include <cstdint>
 #include <memory>
 
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
+#include "platform/json/Json.h"
 
 namespace Qel::UI {
 
@@ -16,6 +17,7 @@ class BitmapResult : public Platform::Object {
 public:
     int32_t code = 0;
     Platform::String data;
+    ORVANE_JSON_RECORD(BitmapResult, code, data)
 };
 
 class EvaluateJavaScriptResult : public Platform::Object {
@@ -23,6 +25,7 @@ public:
     int32_t code = 0;
     Platform::String message;
     Platform::String data;
+    ORVANE_JSON_RECORD(EvaluateJavaScriptResult, code, message, data)
 };
 
 class ReceiveScriptMessageResult : public Platform::Object {
@@ -31,12 +34,7 @@ public:
     Platform::String message;
     Platform::String name;
     Platform::String data;
+    ORVANE_JSON_RECORD(ReceiveScriptMessageResult, code, message, name, data)
 };
-
-// Reads a message text into its record: nullptr for "", the JSON layer's
-// ParseError for a text that is not one JSON object.
-std::shared_ptr<BitmapResult> ParseBitmapResult(const Platform::String& text);
-std::shared_ptr<EvaluateJavaScriptResult> ParseEvaluateJavaScriptResult(const Platform::String& text);
-std::shared_ptr<ReceiveScriptMessageResult> ParseReceiveScriptMessageResult(const Platform::String& text);
 
 }  // namespace Qel::UI

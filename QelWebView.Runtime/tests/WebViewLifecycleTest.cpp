@@ -99,6 +99,7 @@ struct RectCase {
     int screenHeight;
     const char* expected;
 };
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.what; }
 
 class WebViewRectangle : public WebViewTest::WebViewFixture, public ::testing::WithParamInterface<RectCase> {};
 

@@ -30,7 +30,7 @@ protected:
 // ---- records ----
 
 TEST(WebViewResults, KeysFillTheirFieldsAndEverythingElseKeepsTheDefaults) {
-    auto r = Qel::UI::ParseReceiveScriptMessageResult(
+    auto r = Json::ParseRecord<ReceiveScriptMessageResult>(
         R"({"name":"login","data":"{\"a\":1}","code":7,"extra":[1,{"x":null}],"message":null})");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->code, 7);
@@ -53,27 +53,27 @@ TEST(WebViewResults, KeysFillTheirFieldsAndEverythingElseKeepsTheDefaults) {
         {R"( {"data":"\u00e9\ud83d\ude00"} )", 0, "\u00e9\U0001F600"},
     };
     for (const Case& c : cases) {
-        auto b = Qel::UI::ParseBitmapResult(c.text);
+        auto b = Json::ParseRecord<BitmapResult>(c.text);
         ASSERT_TRUE(b) << c.text;
         EXPECT_EQ(b->code, c.code) << c.text;
         EXPECT_EQ(b->data, c.data ? String(c.data) : String()) << c.text;
     }
 }
 
-TEST(WebViewResults, TheEmptyTextIsNoRecordAndAnythingButOneObjectIsAFormatError) {
-    EXPECT_EQ(Qel::UI::ParseEvaluateJavaScriptResult(""), nullptr);
-    EXPECT_EQ(Qel::UI::ParseBitmapResult(String()), nullptr);
+TEST(WebViewResults, TheEmptyTextIsNoRecordAndAnythingButOneObjectIsAParseError) {
+    EXPECT_EQ(Json::ParseRecord<EvaluateJavaScriptResult>(""), nullptr);
+    EXPECT_EQ(Json::ParseRecord<BitmapResult>(String()), nullptr);
     const char* bad[] = {" ", "null", "[]", "\"x\"", "{", R"({"a":1} x)", R"({"a":1}{})", "{'a':1}"};
-    for (const char* text : bad) EXPECT_THROW(Qel::UI::ParseBitmapResult(text), FormatException) << text;
+    for (const char* text : bad) EXPECT_THROW(Json::ParseRecord<BitmapResult>(text), Json::ParseError) << text;
     std::string deep(100000, '[');
-    EXPECT_THROW(Qel::UI::ParseBitmapResult(String("{\"a\":" + deep)), FormatException);
+    EXPECT_THROW(Json::ParseRecord<BitmapResult>(String("{\"a\":" + deep)), Json::ParseError);
 }
 
-TEST(WebViewResults, AFormatErrorNeverEchoesTheText) {
+TEST(WebViewResults, AParseErrorNeverEchoesTheText) {
     try {
-        Qel::UI::ParseEvaluateJavaScriptResult(R"({"data":"SECRET-MARKER" oops})");
+        Json::ParseRecord<EvaluateJavaScriptResult>(R"({"data":"SECRET-MARKER" oops})");
         FAIL() << "no error";
-    } catch (const FormatException& e) {
+    } catch (const Json::ParseError& e) {
         EXPECT_EQ(e.Message().ToUtf8().find("SECRET-MARKER"), std::string::npos) << e.Message().ToUtf8();
     }
 }
