@@ -137,6 +137,24 @@ TEST_F(CatalogueTest, AChangedCatalogueIsFoundUpdatedDownloadedAndServedFromTheC
     EXPECT_EQ(LoadText(kCodeA), "A-2 changed");
 }
 
+TEST_F(CatalogueTest, AnInstalledCatalogueNewerThanTheCachedOneWins) {
+    // An earlier app version updated its cache to build 2000; the new app brings build 3000.
+    Build(Description("old install"));
+    Build(Description("cached"), ServerDir(), 2000);
+    AssetCatalogue::Configure(Settings(FileServer()));
+    auto check = AssetCatalogue::CheckForCatalogUpdates();
+    ASSERT_TRUE(RunUntilDone(check));
+    auto update = AssetCatalogue::UpdateCatalogs(check.Result());
+    ASSERT_TRUE(RunUntilDone(update));
+    ASSERT_EQ(update.Status(), OperationStatus::Succeeded) << update.OperationException().ToUtf8();
+    EXPECT_EQ(LoadText(kCodeA), "cached");
+
+    fs::remove_all(AppDir() / "content");
+    Build(Description("installed with the app"), {}, 3000);
+    AssetCatalogue::Configure(Settings(FileServer()));
+    EXPECT_EQ(LoadText(kCodeA), "installed with the app");
+}
+
 TEST_F(CatalogueTest, AnAssetWhoseBundleIsNotOnHandIsFetchedWhileTheLoadIsWaitedFor) {
     Build(Description("fetched on demand"));
     AssetCatalogue::Configure(Settings(FileServer()));

@@ -86,6 +86,11 @@ public:
         std::lock_guard lock(mutex_);
         faults_[path] = f;
     }
+    // Answers requests of `path` with a redirect to `location`.
+    void SetRedirect(const std::string& path, const std::string& location) {
+        std::lock_guard lock(mutex_);
+        redirects_[path] = location;
+    }
     int Requests(const std::string& path) {
         std::lock_guard lock(mutex_);
         return requests_[path];
@@ -99,8 +104,10 @@ private:
     void Serve(const httplib::Request& req, httplib::Response& res) {
         std::string path = req.matches[1];
         Fault f;
+        std::string redirect;
         {
             std::lock_guard lock(mutex_);
+            if (redirects_.count(path)) redirect = redirects_[path];
             ++requests_[path];
             ranges_[path].push_back(req.get_header_value("Range"));
             auto it = faults_.find(path);
@@ -109,6 +116,10 @@ private:
                 if (it->second.dropTimes > 0) --it->second.dropTimes;
                 else f.dropAfter = 0;
             }
+        }
+        if (!redirect.empty()) {
+            res.set_redirect(redirect);
+            return;
         }
         fs::path file = root_ / path;
         if (path.find("..") != std::string::npos || !fs::is_regular_file(file)) {
@@ -141,6 +152,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::map<std::string, Fault> faults_;
+    std::map<std::string, std::string> redirects_;
     std::map<std::string, int> requests_;
     std::map<std::string, std::vector<std::string>> ranges_;
 };

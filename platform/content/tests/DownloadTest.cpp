@@ -160,6 +160,17 @@ TEST_F(DownloadTest, AMissingBundleOnTheServerFailsWithoutRetrying) {
     EXPECT_EQ(server.Requests(BundlePath(0)), 1);
 }
 
+TEST_F(DownloadTest, ARedirectToALocalFileIsNotFollowed) {
+    Publish(1, 1000);
+    TestServer server(ServerDir());
+    server.SetRedirect(BundlePath(0), FileUrl((ServerDir() / BundlePath(0)).string()));
+    Configure(server, 1);
+    auto h = Download({0});
+    ASSERT_TRUE(RunUntilDone(h));
+    EXPECT_EQ(h.Status(), OperationStatus::Failed);
+    EXPECT_EQ(CachedBundles(), 0u);
+}
+
 class WebRequestTest : public ContentFixture {
 protected:
     std::vector<WebResponse> Fetch(const String& address, const WebRequestOptions& options = {}) {
