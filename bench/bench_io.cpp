@@ -1,8 +1,11 @@
 // Utility::IO against bare system calls: ReadFile and WriteBinaryFile of one
 // 1 MiB file and of many 4 KiB files against open/fstat/read/close and
 // open/write/close, GetAllFiles of a tree against an nftw walk that collects the
-// same paths. The files live in a fresh folder under the system's temporary
-// folder, removed at exit.
+// same paths. Object graphs (100,000 small objects sharing items) are reported
+// beside the byte reads and writes of the same file: objects per second, bytes
+// per object, and the reader's peak allocation against the file's size.
+// The files live in a fresh folder under the system's temporary folder, removed
+// at exit.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -10,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <malloc.h>
+#include <new>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,7 +24,47 @@
 #include <fmt/format.h>
 
 #include "Orvane.Core/utility/IO.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionMembers.h"
 #include "platform/core/String.h"
+#include "platform/serialization/Serializable.h"
+
+// Every allocation is counted while `counting` is on, for the reader's peak.
+// The replacement new and delete are malloc and free; the compiler, seeing them
+// inlined, takes the pair for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace alloc_count {
+std::atomic<bool> counting{false};
+std::atomic<int64_t> current{0};
+std::atomic<int64_t> peak{0};
+inline void Add(void* p) {
+    if (!counting.load(std::memory_order_relaxed) || !p) return;
+    const int64_t now = current.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
+                        static_cast<int64_t>(malloc_usable_size(p));
+    int64_t seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+inline void Remove(void* p) {
+    if (counting.load(std::memory_order_relaxed) && p) current.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+}
+}  // namespace alloc_count
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    alloc_count::Add(p);
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+    alloc_count::Remove(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 using Orvane::Utility::IO;
 using Platform::String;
@@ -31,7 +77,9 @@ namespace {
 #ifdef NDEBUG
 constexpr int kSmallFiles = 1'000;
 constexpr int kTreeFiles = 10'000;
+constexpr int kGraphObjects = 100'000;
 #else
+constexpr int kGraphObjects = 2'000;
 constexpr int kSmallFiles = 50;
 constexpr int kTreeFiles = 500;
 #endif
@@ -198,6 +246,112 @@ void BM_Nftw_Tree(benchmark::State& state) {
 
 BENCHMARK(BM_GetAllFiles_Tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nftw_Tree)->Unit(benchmark::kMillisecond);
+
+// ---- object graphs ----
+
+struct BenchItem : Platform::Object {
+    String name;
+    int32_t count = 0;
+};
+struct BenchSave : Platform::Object {
+    int32_t level = 0;
+    String name;
+    double score = 0;
+    std::shared_ptr<BenchItem> item;
+};
+using Saves = Platform::Serialization::Array<std::shared_ptr<BenchSave>>;
+
+// The root: an array of saves, every hundredth sharing one item.
+std::shared_ptr<Saves> Graph() {
+    static const std::shared_ptr<Saves> graph = [] {
+        using Platform::TypeRegistry;
+        using Platform::Serialization::MarkSerializable;
+        Platform::CodeUnit& u = TypeRegistry::LoadUnit("Bench.IO");
+        MarkSerializable(TypeRegistry::Register<BenchItem>(u, "Bench", "Item"))
+            .REFLECT_FIELD(BenchItem, name)
+            .REFLECT_FIELD(BenchItem, count);
+        MarkSerializable(TypeRegistry::Register<BenchSave>(u, "Bench", "Save"))
+            .REFLECT_FIELD(BenchSave, level)
+            .REFLECT_FIELD(BenchSave, name)
+            .REFLECT_FIELD(BenchSave, score)
+            .REFLECT_FIELD(BenchSave, item);
+        Platform::Serialization::RegisterArrayOf<BenchSave>();
+        std::vector<std::shared_ptr<BenchItem>> items;
+        for (int i = 0; i < 100; ++i) {
+            auto it = std::make_shared<BenchItem>();
+            it->name = String(fmt::format("item{}", i));
+            it->count = i;
+            items.push_back(it);
+        }
+        auto saves = std::make_shared<Saves>();
+        for (int i = 0; i < kGraphObjects; ++i) {
+            auto s = std::make_shared<BenchSave>();
+            s->level = i;
+            s->name = String(fmt::format("s{}", i % 1000));
+            s->score = i * 0.5;
+            s->item = items[static_cast<size_t>(i % 100)];
+            saves->Items.push_back(s);
+        }
+        return saves;
+    }();
+    return graph;
+}
+
+String GraphFile() {
+    static const String path = [] {
+        const String p((Root() / "graph.dat").string());
+        IO::WriterFormattedBinary(p, Platform::Value(Graph()));
+        return p;
+    }();
+    return path;
+}
+
+void GraphCounters(benchmark::State& state) {
+    const auto size = static_cast<double>(fs::file_size(GraphFile().ToUtf8()));
+    state.SetItemsProcessed(state.iterations() * kGraphObjects);
+    state.counters["bytes_per_object"] = size / kGraphObjects;
+}
+
+void BM_WriterFormattedBinary_Graph(benchmark::State& state) {
+    const Platform::Value root(Graph());
+    const String path = GraphFile();
+    for (auto _ : state) IO::WriterFormattedBinary(path, root);
+    GraphCounters(state);
+}
+void BM_WriteBinaryFile_GraphBytes(benchmark::State& state) {
+    const String path = GraphFile();
+    const auto bytes = IO::ReadFile(path);
+    const String copy((Root() / "graph-bytes.dat").string());
+    for (auto _ : state) IO::WriteBinaryFile(bytes, copy);
+    GraphCounters(state);
+}
+void BM_ReadFormattedBinary_Graph(benchmark::State& state) {
+    const String path = GraphFile();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        alloc_count::current = 0;
+        alloc_count::peak = 0;
+        alloc_count::counting = true;
+        {
+            Platform::Value back = IO::ReadFormattedBinary(path);
+            benchmark::DoNotOptimize(back);
+        }
+        alloc_count::counting = false;
+        peak = std::max(peak, alloc_count::peak.load());
+    }
+    GraphCounters(state);
+    state.counters["peak_alloc_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(fs::file_size(path.ToUtf8()));
+}
+void BM_ReadFile_GraphBytes(benchmark::State& state) {
+    const String path = GraphFile();
+    for (auto _ : state) benchmark::DoNotOptimize(IO::ReadFile(path));
+    GraphCounters(state);
+}
+
+BENCHMARK(BM_WriterFormattedBinary_Graph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBinaryFile_GraphBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFormattedBinary_Graph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile_GraphBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
