@@ -263,6 +263,12 @@ TEST_F(IOFiles, RenamingAFileToItsOwnNameKeepsItsContent) {
     EXPECT_EQ(Get("d/a.txt"), "A");
 }
 
+TEST_F(IOFiles, RenamingAFolderIsRefusedAndMakesNothing) {
+    fs::create_directories(tmp / "d/sub");
+    EXPECT_THROW(IO::RenameFile(P("d/sub"), "x"), UnauthorizedAccessException);
+    EXPECT_FALSE(Has("d/x"));
+}
+
 TEST_F(IOFiles, ARootedNewNameMovesTheFileThere) {
     Put("d/a.txt", "A");
     fs::create_directories(tmp / "e");
@@ -281,6 +287,9 @@ TEST_F(IOFiles, ReadsOfTwoGigabytesOrMoreAreRefusedNotCut) {
     EXPECT_THROW(IO::ReadBinaryFile(P("huge")), IOException);
     EXPECT_THROW(IO::ReadFile(P("huge")), IOException);
     EXPECT_THROW(IO::ReadTextFileContent(P("huge")), IOException);
+    // The failed reads closed their handles: an exclusive open is granted.
+    EXPECT_NO_THROW(Platform::IO::FileStream(P("huge"), Platform::IO::FileMode::Open,
+                                             Platform::IO::FileAccess::ReadWrite, Platform::IO::FileShare::None));
 }
 
 // A class the object-graph writer refuses: it is not registered as serializable.

@@ -107,6 +107,9 @@ bool IO::DeleteFile(const String& fileFullPath) {
 
 void IO::RenameFile(const String& oldFileFullPath, const String& newFileNamewithExtension) {
     const String newPath = Path::Combine(Path::GetDirectoryName(oldFileFullPath), newFileNamewithExtension);
+    if (FS::DirectoryExists(oldFileFullPath))
+        throw Platform::UnauthorizedAccessException(String("Access to the path '") + oldFileFullPath +
+                                                    String("' is denied."));
     if (!FS::FileExists(oldFileFullPath)) {
         // Nothing to move: leave an empty file under the new name, but never at
         // the cost of a file that is already there.
