@@ -77,27 +77,12 @@ int64_t CoroutineHelper::NextTaskId() { return taskIndex++; }
 
 int64_t CoroutineHelper::AddDelayTask(float delay, Action action) {
     const int64_t id = NextTaskId();
-    auto& d = delayTaskList;
-    if (d.size() == 0) {
-        d.slot.clear();
-        d.slotBase = id;
-        d.slotted = true;
-    }
-    if (d.slotted) {
-        const size_t k = static_cast<size_t>(id - d.slotBase);
-        if (k < DelayTasks::SlotLimit(d.size())) {
-            if (k >= d.slot.size()) d.slot.resize(k + 1, 0);
-            d.slot[k] = static_cast<uint32_t>(d.size() + 1);
-        } else {
-            d.Unslotted();
-        }
-    }
-    delayTaskList.taskId.push_back(id);
-    // Every NaN delay becomes the one quiet NaN, so that the dead marker (a
-    // NaN of its own) cannot be passed in.
-    delayTaskList.delay.push_back(std::isnan(delay) ? std::numeric_limits<float>::quiet_NaN() : delay);
-    delayTaskList.currentTime.push_back(0.f);
-    delayTaskList.action.push_back(std::move(action));
+    DelayGroup& g = delayTaskList.open;
+    g.taskId.push_back(id);
+    g.delay.push_back(delay);
+    g.action.push_back(std::move(action));
+    g.alive.push_back(1);
+    ++g.live;
     return id;
 }
 
@@ -146,79 +131,111 @@ void CoroutineHelper::Compact(TaskList<T>& list) {
     list.dead = 0;
 }
 
-size_t CoroutineHelper::DelayTasks::IndexOf(int64_t id) const {
-    if (!slotted) {
-        const size_t i = IndexOfId(size(), id, [&](size_t k) { return taskId[k]; });
-        return (i < size() && !IsDead(i)) ? i : size();
+size_t CoroutineHelper::DelayGroup::IndexOf(int64_t id) const noexcept {
+    if (size() == 0 || id < taskId.front()) return size();
+    // Ids of one group are consecutive unless other kinds took some between.
+    size_t i = static_cast<size_t>(id - taskId.front());
+    if (i >= size() || taskId[i] != id) {
+        const auto it = std::lower_bound(taskId.begin(), taskId.end(), id);
+        if (it == taskId.end() || *it != id) return size();
+        i = static_cast<size_t>(it - taskId.begin());
     }
-    if (id < slotBase) return size();
-    const size_t k = static_cast<size_t>(id - slotBase);
-    return (k < slot.size() && slot[k] != 0) ? slot[k] - 1 : size();
+    return alive[i] ? i : size();
 }
 
-void CoroutineHelper::DelayTasks::Unslotted() {
-    // Removals the table alone knew of move into the entries.
-    for (size_t i = 0; i < size(); ++i)
-        if (slot[static_cast<size_t>(taskId[i] - slotBase)] == 0) delay[i] = Dead();
-    slotted = false;
-    slot.clear();
+void CoroutineHelper::DelayGroup::Clear() noexcept {
+    taskId.clear();
+    delay.clear();
+    action.clear();
+    alive.clear();
+    byDelay.clear();
+    keys.clear();
+    next = live = 0;
+    elapsed = 0.f;
 }
 
-void CoroutineHelper::DelayTasks::Reslot() {
-    slot.clear();
-    slotted = true;
-    if (size() == 0) return;
-    slotBase = taskId.front();
-    const size_t span = static_cast<size_t>(taskId.back() - slotBase) + 1;
-    if (span >= SlotLimit(size())) {
-        slotted = false;
-        return;
+void CoroutineHelper::DelayGroup::SortByDelay() {
+    // The delay's bits made to sort as the floats do, NaN last (never due),
+    // then a stable radix sort of the indices by them, a byte at a time.
+    const size_t n = size();
+    keys.resize(2 * n);
+    byDelay.resize(2 * n);
+    uint32_t* key = keys.data();
+    uint32_t* idx = byDelay.data();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits = std::bit_cast<uint32_t>(delay[i]);
+        if (std::isnan(delay[i])) bits = 0xffffffffu;
+        else bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        key[i] = bits;
+        idx[i] = static_cast<uint32_t>(i);
     }
-    slot.resize(span, 0);
-    for (size_t i = 0; i < size(); ++i) slot[static_cast<size_t>(taskId[i] - slotBase)] = static_cast<uint32_t>(i + 1);
+    uint32_t *k0 = key, *k1 = key + n, *i0 = idx, *i1 = idx + n;
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t count[257] = {};
+        for (size_t i = 0; i < n; ++i) ++count[((k0[i] >> shift) & 0xffu) + 1];
+        if (count[((k0[0] >> shift) & 0xffu) + 1] == n) continue;  // one value in this byte: nothing moves
+        for (size_t b = 1; b < 257; ++b) count[b] += count[b - 1];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = count[(k0[i] >> shift) & 0xffu]++;
+            k1[at] = k0[i];
+            i1[at] = i0[i];
+        }
+        std::swap(k0, k1);
+        std::swap(i0, i1);
+    }
+    if (i0 != idx) std::copy(i0, i0 + n, idx);
+    byDelay.resize(n);
 }
 
-void CoroutineHelper::CompactDelay() {
-    auto& d = delayTaskList;
-    if (d.dead == 0) return;
+// Only for the group that is not counting yet: its order of delay is not made.
+void CoroutineHelper::DelayGroup::DropDead() {
     size_t out = 0;
-    for (size_t i = 0, n = d.size(); i < n; ++i) {
-        if (!d.Alive(i)) continue;
+    for (size_t i = 0; i < size(); ++i) {
+        if (!alive[i]) continue;
         if (out != i) {
-            d.taskId[out] = d.taskId[i];
-            d.delay[out] = d.delay[i];
-            d.currentTime[out] = d.currentTime[i];
-            d.action[out] = std::move(d.action[i]);
+            taskId[out] = taskId[i];
+            delay[out] = delay[i];
+            action[out] = std::move(action[i]);
+            alive[out] = 1;
         }
         ++out;
     }
-    d.taskId.resize(out);
-    d.delay.resize(out);
-    d.currentTime.resize(out);
-    d.action.resize(out);
-    d.dead = 0;
-    d.Reslot();
+    taskId.resize(out);
+    delay.resize(out);
+    action.resize(out);
+    alive.resize(out);
+}
+
+CoroutineHelper::DelayGroup* CoroutineHelper::DelayTasks::GroupOf(int64_t id) noexcept {
+    if (open.size() != 0 && id >= open.taskId.front()) return &open;
+    // The last counting group whose first id is not above `id`.
+    auto it = std::upper_bound(counting.begin(), counting.end(), id,
+                               [](int64_t v, const Counting& c) { return v < c.firstId; });
+    return it == counting.begin() ? nullptr : &pool[(it - 1)->group];
 }
 
 void CoroutineHelper::RemoveDelayTask(int64_t taskId) {
     auto& d = delayTaskList;
-    if (d.slotted) {
-        if (taskId < d.slotBase) return;
-        const size_t k = static_cast<size_t>(taskId - d.slotBase);
-        if (k >= d.slot.size() || d.slot[k] == 0) return;
-        d.slot[k] = 0;
-    } else {
-        const size_t i = d.IndexOf(taskId);
-        if (i == d.size()) return;
-        d.delay[i] = DelayTasks::Dead();
+    DelayGroup* g = d.GroupOf(taskId);
+    if (!g) return;
+    const size_t i = g->IndexOf(taskId);
+    if (i == g->size()) return;
+    g->alive[i] = 0;
+    g->action[i] = nullptr;
+    --g->live;
+    // Outside a pass the storage is tidied at once: a scheduler that gets no
+    // passes (disabled) must not keep what was removed.
+    if (d.inPass) return;
+    if (g == &d.open) {
+        if (g->size() > 1024 && g->live * 4 < g->size()) g->DropDead();
+    } else if (g->live == 0) {
+        const auto at = std::find_if(d.counting.begin(), d.counting.end(), [&](const DelayTasks::Counting& c) {
+            return &d.pool[c.group] == g;
+        });
+        d.spare.push_back(at->group);
+        g->Clear();
+        d.counting.erase(at);
     }
-    // The callable goes with the next sweep: nothing depends on when it is
-    // freed, and a running delay callback has left its entry already.
-    ++d.dead;
-    // Sweeping is left to the next pass; only a list that passes have not
-    // reached since the last frame (a disabled scheduler) is swept here.
-    if (!d.inPass && d.size() > 1024 && d.dead * 4 > d.size() * 3 && Time::frameCount() - d.lastPassFrame > 1)
-        CompactDelay();
 }
 
 void CoroutineHelper::RemoveConditionTask(int64_t taskId) {
@@ -332,38 +349,50 @@ void CoroutineHelper::FixedUpdate() { RefreshFixedUpdateFrameTask(); }
 void CoroutineHelper::RefreshDelayTask() {
     auto& d = delayTaskList;
     const float dt = Time::deltaTime();
-    const size_t n = d.size();  // tasks added by callbacks wait for the next pass
-    constexpr size_t kBlock = 256;
+    // The tasks added since the last pass start counting now; those that
+    // callbacks add below wait for the next pass.
+    if (d.open.size() != 0) {
+        d.open.SortByDelay();
+        uint32_t k;
+        if (d.spare.empty()) {
+            k = static_cast<uint32_t>(d.pool.size());
+            d.pool.emplace_back();
+        } else {
+            k = d.spare.back();
+            d.spare.pop_back();
+        }
+        std::swap(d.pool[k], d.open);  // the open group takes the spare's storage
+        d.counting.push_back({d.pool[k].taskId.front(), k});
+    }
+    d.due.clear();
+    for (const auto& c : d.counting) {
+        DelayGroup& g = d.pool[c.group];
+        g.elapsed += dt;
+        const size_t first = d.due.size();
+        while (g.next < g.size() && g.elapsed >= g.delay[g.byDelay[g.next]]) {
+            const uint32_t i = g.byDelay[g.next++];
+            if (g.alive[i]) d.due.emplace_back(c.group, i);
+        }
+        if (d.due.size() - first > 1) std::sort(d.due.begin() + static_cast<std::ptrdiff_t>(first), d.due.end());
+    }
     d.inPass = true;
-    d.lastPassFrame = Time::frameCount();
-    for (size_t begin = 0; begin < n; begin += kBlock) {
-        const size_t end = std::min(n, begin + kBlock);
-        // Tick a block without branches, then look closer only when something
-        // in it is due. Fired tasks hold a NaN delay and are never due again;
-        // so does a removed one once a pass has found it due.
-        float* time = d.currentTime.data();
-        const float* delay = d.delay.data();
-        uint32_t due = 0;
-        for (size_t i = begin; i < end; ++i) {
-            time[i] += dt;
-            due += time[i] >= delay[i];
-        }
-        if (due == 0) continue;
-        for (size_t i = begin; i < end; ++i) {
-            if (!(d.currentTime[i] >= d.delay[i])) continue;
-            const bool alive = d.Alive(i);
-            d.Unslot(i);
-            d.delay[i] = DelayTasks::Dead();  // a removed task stops counting as due too
-            if (!alive) continue;
-            ++d.dead;
-            // The callable leaves the entry before it runs: the callback may
-            // add tasks (moving the vectors) or remove its own.
-            Action a = std::move(d.action[i]);
-            if (a) Guarded(a);
-        }
+    for (const auto& [gi, i] : d.due) {
+        DelayGroup& g = d.pool[gi];  // callbacks add only to the open group
+        if (!g.alive[i]) continue;   // removed by an earlier callback of this pass
+        g.alive[i] = 0;
+        --g.live;
+        // The callable leaves the entry before it runs: the callback may add
+        // tasks or remove its own.
+        Action a = std::move(g.action[i]);
+        if (a) Guarded(a);
     }
     d.inPass = false;
-    if (WorthCompacting(d.dead, d.size())) CompactDelay();
+    std::erase_if(d.counting, [&](const DelayTasks::Counting& c) {
+        if (d.pool[c.group].live != 0) return false;
+        d.pool[c.group].Clear();
+        d.spare.push_back(c.group);
+        return true;
+    });
 }
 
 void CoroutineHelper::RefreshConditionTask() {

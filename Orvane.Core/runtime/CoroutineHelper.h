@@ -6,11 +6,12 @@
 //
 // Storage: each kind keeps its tasks in one vector in order of adding. Ids are
 // handed out in increasing order, so every vector is also sorted by id and a
-// remover finds its task by search (interpolation, then halving; delay tasks,
-// the bulk, by a direct table). A removed or
+// remover finds its task by search (interpolation, then halving). A removed or
 // fired task is only marked dead; a vector is swept once a quarter of it is
 // dead, never during a pass. A pass therefore walks the tasks that existed
-// when it began by index, skips the dead ones and allocates nothing.
+// when it began by index, skips the dead ones and allocates nothing. Delay
+// tasks are grouped further, so that a pass visits only those that come due
+// (see DelayGroup).
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -88,41 +89,42 @@ private:
         size_t dead = 0;
         bool inPass = false;
     };
-    // Delay tasks are the bulk of the work, so their fields lie in parallel
-    // vectors: the per-frame tick touches only the two float columns. A dead
-    // entry's delay is a NaN of its own (never reached, and told apart from a
-    // NaN delay that was asked for).
-    struct DelayTasks {
-        std::vector<int64_t> taskId;
+    // Delay tasks, the bulk of the work, are grouped by the interval between
+    // passes in which they were added. Every task of a group has counted the
+    // same frame time, added up step by step in the same float sum, so a group
+    // keeps that sum once and its tasks in order of delay: a pass adds the
+    // frame time to each group and looks only at the tasks that came due, then
+    // fires them in order of adding. Ids rise from group to group.
+    struct DelayGroup {
+        std::vector<int64_t> taskId;  // in order of adding
         std::vector<float> delay;
-        std::vector<float> currentTime;
         std::vector<Platform::Action> action;
-        size_t dead = 0;
-        bool inPass = false;
-        // Removal in constant time: slot[id - slotBase] is the entry's index
-        // + 1, or 0 once it is dead. Ids of other kinds leave holes; when they
-        // would make the table far larger than the list, the list is searched
-        // instead until a sweep makes it dense again.
-        std::vector<uint32_t> slot;
-        int64_t slotBase = 0;
-        bool slotted = true;
-        int32_t lastPassFrame = -1;
+        std::vector<uint8_t> alive;
+        std::vector<uint32_t> byDelay;  // indices, shortest delay first, NaN last
+        std::vector<uint32_t> keys;     // scratch of the sort
+        size_t next = 0;                // byDelay[next] is the first not yet due
+        size_t live = 0;
+        float elapsed = 0.f;
         size_t size() const noexcept { return taskId.size(); }
-        static size_t SlotLimit(size_t entries) noexcept { return 4 * entries + 4096; }
-        static float Dead() noexcept { return std::bit_cast<float>(kDeadBits); }
-        bool IsDead(size_t i) const noexcept { return std::bit_cast<uint32_t>(delay[i]) == kDeadBits; }
-        // While the table is in use, a removal only clears the entry's slot
-        // (one write); the dead marker follows when a pass or a sweep meets it.
-        bool Alive(size_t i) const noexcept {
-            return slotted ? slot[static_cast<size_t>(taskId[i] - slotBase)] != 0 : !IsDead(i);
-        }
-        static constexpr uint32_t kDeadBits = 0x7fc0dea0u;
-        size_t IndexOf(int64_t id) const;
-        void Unslot(size_t i) noexcept {
-            if (slotted) slot[static_cast<size_t>(taskId[i] - slotBase)] = 0;
-        }
-        void Reslot();
-        void Unslotted();
+        size_t IndexOf(int64_t id) const noexcept;  // size() when absent or dead
+        void Clear() noexcept;
+        void SortByDelay();
+        void DropDead();
+    };
+    struct DelayTasks {
+        DelayGroup open;  // added since the last pass: not counting yet
+        // Counting groups and emptied ones kept for their storage. Groups stay
+        // where they are while a pass fires, so the pass can hold on to them.
+        std::vector<DelayGroup> pool;
+        struct Counting {
+            int64_t firstId;
+            uint32_t group;  // in pool
+        };
+        std::vector<Counting> counting;  // oldest first, so by first id
+        std::vector<uint32_t> spare;     // pool entries free for the next group
+        std::vector<std::pair<uint32_t, uint32_t>> due;  // (group, index), this pass
+        bool inPass = false;
+        DelayGroup* GroupOf(int64_t id) noexcept;
     };
 
     // Routine factories: each returns a new, unstarted routine that keeps its
@@ -145,7 +147,6 @@ private:
     static bool RemoveFrom(TaskList<FrameTask>& list, int64_t taskId);
     template <class T>
     static void Compact(TaskList<T>& list);
-    void CompactDelay();
 
     static inline int64_t taskIndex = 0;
     static inline int64_t updateFrame = 0;

@@ -10,6 +10,7 @@
 
 #include "Orvane.Core/runtime/CoroutineHelper.h"
 #include "TestSupport.h"
+#include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
@@ -440,6 +441,50 @@ TEST_F(SchedulerTest, ManyRemovalsWhilePassesDoNotRun) {
     helper->SetEnabled(true);
     Engine::Step(0.1f, 0);
     EXPECT_EQ(trace, expected);
+}
+
+// Against a plain model of the rules: every task adds the frame time to its own
+// float sum at each pass that began after it was added, and fires at the first
+// pass where that sum reaches its delay; the due tasks of a pass fire in order
+// of adding, and a removed task never fires. Frame times, delays (repeats,
+// zero, negative, NaN) and removals are drawn at random.
+TEST_F(SchedulerTest, DelayTasksFireAsEachOneCountingItsOwnTimeWould) {
+    struct Model {
+        int64_t id;
+        float delay, time = 0.f;
+        bool live = true;
+        std::string name;
+    };
+    std::vector<Model> model;
+    Platform::Random r(17);
+    const float steps[] = {0.1f, 1.f / 60.f, 0.033f, 0.f, 0.25f};
+    const float delays[] = {0.f, -1.f, 0.1f, 0.2f, 0.3f, 0.5f, 1.f, std::nanf("")};
+    for (int frame = 0; frame < 120; ++frame) {
+        const int adds = r.Next(12);
+        for (int k = 0; k < adds; ++k) {
+            const float delay = r.Next(4) == 0 ? delays[r.Next(8)] : static_cast<float>(r.NextDouble() * 1.5);
+            const std::string name = std::to_string(model.size());
+            model.push_back({helper->AddDelayTask(delay, Mark(name)), delay, 0.f, true, name});
+        }
+        for (int k = r.Next(4); k > 0 && !model.empty(); --k) {
+            Model& m = model[static_cast<size_t>(r.Next(static_cast<int32_t>(model.size())))];
+            helper->RemoveDelayTask(m.id);
+            m.live = false;
+        }
+        const float dt = steps[r.Next(5)];
+        Trace expected;
+        for (Model& m : model) {
+            if (!m.live) continue;
+            m.time += dt;
+            if (m.time >= m.delay) {
+                m.live = false;
+                expected.push_back(m.name);
+            }
+        }
+        trace.clear();
+        Engine::Step(dt, 0);
+        ASSERT_EQ(trace, expected) << "frame " << frame;
+    }
 }
 
 }  // namespace
