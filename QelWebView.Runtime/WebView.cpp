@@ -58,6 +58,8 @@ Ref<Platform::RawImage> WebView::Image() const {
 // ---- lifecycle ----
 
 void WebView::Start() {
+    // No mip chain: the picture shows at its own size in the UI, so mip levels
+    // would cost a pass over every picture for nothing.
     texture = Platform::Texture2D::Create(1, 1, Platform::TextureFormat::RGBA32, false);
     const Rect r = defaltRect;  // (0, 0, 0, 0) here: nothing has placed it yet
     webViewPtr = Bridge()->CallStatic<int32_t>(
