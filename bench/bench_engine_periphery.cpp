@@ -23,6 +23,9 @@ namespace {
 std::atomic<int64_t> g_allocations{0};
 }  // namespace
 
+// These replace the global forms; the pair below matches them, which the
+// compiler cannot see once it inlines them into their callers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -21,21 +21,23 @@ void MeshDeformer::Awake() {
 bool MeshDeformer::ScaleUsable() const { return uniformScale != 0.f && std::isfinite(uniformScale); }
 
 void MeshDeformer::Update() {
-    const float dt = Time::deltaTime();
     // The step divides by the scale; 0 (or an infinity) would make every vertex NaN for good.
-    if (ScaleUsable())
-        for (size_t i = 0; i < displacedVertices.size(); ++i) UpdateVertex(static_cast<int32_t>(i), dt);
+    if (ScaleUsable()) {
+        // Copied once: the loop's stores could otherwise alias the fields and stop its optimisation.
+        const Coefficients c{springForce, damping, uniformScale, Time::deltaTime()};
+        for (size_t i = 0; i < displacedVertices.size(); ++i) UpdateVertex(static_cast<int32_t>(i), c);
+    }
     deformingMesh->SetVertices(displacedVertices);
     deformingMesh->RecalculateNormals();
 }
 
-void MeshDeformer::UpdateVertex(int32_t i, float dt) {
+void MeshDeformer::UpdateVertex(int32_t i, const Coefficients& c) {
     const auto k = static_cast<size_t>(i);
-    const Vector3 displacement = (displacedVertices[k] - originalVertices[k]) * uniformScale;
-    Vector3 velocity = vertexVelocities[k] - displacement * springForce * dt;
-    velocity = velocity * (1.f - damping * dt);
+    const Vector3 displacement = (displacedVertices[k] - originalVertices[k]) * c.uniformScale;
+    Vector3 velocity = vertexVelocities[k] - displacement * c.springForce * c.dt;
+    velocity = velocity * (1.f - c.damping * c.dt);
     vertexVelocities[k] = velocity;
-    displacedVertices[k] += velocity * (dt / uniformScale);
+    displacedVertices[k] += velocity * (c.dt / c.uniformScale);
 }
 
 void MeshDeformer::AddDeformingForce(Vector3 point, float force) {

@@ -31,7 +31,11 @@ protected:
 
 private:
     void AddForceToVertex(int32_t i, Platform::Vector3 point, float force, float dt);
-    void UpdateVertex(int32_t i, float dt);
+    // The fields and the frame time as one step reads them.
+    struct Coefficients {
+        float springForce, damping, uniformScale, dt;
+    };
+    void UpdateVertex(int32_t i, const Coefficients& c);
     bool ScaleUsable() const;
 
     Platform::Ref<Platform::Mesh> deformingMesh;

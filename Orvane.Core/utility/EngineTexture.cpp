@@ -41,17 +41,22 @@ private:
 
 float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
-// The shared bilinear kernel at source position (sx, sy) of a w x h image.
-Color Kernel(const Color* src, int32_t w, int32_t h, float sx, float sy) {
-    const int32_t y0 = std::min(Numeric::SaturatingToInt32(std::floor(sy)), h - 1);
-    const int32_t y1 = std::min(y0 + 1, h - 1);
-    const float fy = sy - static_cast<float>(y0);
-    const int32_t x0 = std::min(Numeric::SaturatingToInt32(std::floor(sx)), w - 1);
-    const int32_t x1 = std::min(x0 + 1, w - 1);
-    const float fx = sx - static_cast<float>(x0);
-    const size_t row0 = static_cast<size_t>(y0) * static_cast<size_t>(w), row1 = static_cast<size_t>(y1) * static_cast<size_t>(w);
-    const Color p00 = src[row0 + static_cast<size_t>(x0)], p10 = src[row0 + static_cast<size_t>(x1)];
-    const Color p01 = src[row1 + static_cast<size_t>(x0)], p11 = src[row1 + static_cast<size_t>(x1)];
+// One axis of the shared bilinear kernel at source position `s` of an axis of
+// `size` pixels: the two pixels and the weight of the second.
+struct Tap {
+    int32_t i0, i1;
+    float f;
+};
+
+Tap TapAt(float s, int32_t size) {
+    const int32_t i0 = std::min(Numeric::SaturatingToInt32(std::floor(s)), size - 1);
+    return {i0, std::min(i0 + 1, size - 1), s - static_cast<float>(i0)};
+}
+
+// The kernel: the four pixels weighted, each channel clamped to [0, 1].
+Color Kernel(const Color* row0, const Color* row1, const Tap& tx, float fy) {
+    const Color p00 = row0[tx.i0], p10 = row0[tx.i1], p01 = row1[tx.i0], p11 = row1[tx.i1];
+    const float fx = tx.f;
     const float w00 = (1.f - fy) * (1.f - fx), w10 = (1.f - fy) * fx, w01 = fy * (1.f - fx), w11 = fy * fx;
     return {Clamp01(w00 * p00.r + w10 * p10.r + w01 * p01.r + w11 * p11.r),
             Clamp01(w00 * p00.g + w10 * p10.g + w01 * p01.g + w11 * p11.g),
@@ -60,17 +65,21 @@ Color Kernel(const Color* src, int32_t w, int32_t h, float sx, float sy) {
 }
 
 // A new W x H texture of default form, each pixel the kernel at (rx * x, ry * y).
+// The column taps are the same on every row, so they are worked out once.
 Ref<Texture2D> Bilinear(Texture2D& source, int32_t W, int32_t H, float rx, float ry) {
     Pending result(Texture2D::Create(W, H));
     const std::span<const Color> src = source.PixelsView();
     const int32_t w = source.width(), h = source.height();
-    std::vector<Color> out(static_cast<size_t>(W) * static_cast<size_t>(H));
-    Color* dst = out.data();
+    std::vector<Tap> columns(static_cast<size_t>(W));
+    for (int32_t x = 0; x < W; ++x) columns[static_cast<size_t>(x)] = TapAt(rx * static_cast<float>(x), w);
+    std::vector<Color> row(static_cast<size_t>(W));  // one row at a time stays in the cache
     for (int32_t y = 0; y < H; ++y) {
-        const float sy = ry * static_cast<float>(y);
-        for (int32_t x = 0; x < W; ++x) *dst++ = Kernel(src.data(), w, h, rx * static_cast<float>(x), sy);
+        const Tap ty = TapAt(ry * static_cast<float>(y), h);
+        const Color* row0 = src.data() + static_cast<size_t>(ty.i0) * static_cast<size_t>(w);
+        const Color* row1 = src.data() + static_cast<size_t>(ty.i1) * static_cast<size_t>(w);
+        for (size_t x = 0; x < columns.size(); ++x) row[x] = Kernel(row0, row1, columns[x], ty.f);
+        (*result).SetPixels(0, y, W, 1, row);
     }
-    (*result).SetPixels(out);
     (*result).Apply();
     return result.Release();
 }

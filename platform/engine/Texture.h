@@ -4,7 +4,8 @@
 // a written colour is quantised to it (8 bits per channel, or 5-6-5 bits, or
 // kept as float), and a format without alpha reads alpha as 1. Compressed
 // formats can be read but not written pixel by pixel.
-#include <cmath>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/engine/Asset.h"
@@ -29,10 +30,20 @@ constexpr bool IsKnown(TextureFormat f) noexcept {
     return static_cast<int32_t>(f) >= 1 && static_cast<int32_t>(f) <= 6;
 }
 
-inline float QuantiseChannel(float v, float levels) noexcept {
-    if (!(v > 0.f)) return 0.f;  // NaN and negatives give 0
+// The stored value of each level of an n-level channel, k / n as the division gives it.
+template <int N>
+inline constexpr auto kLevels = [] {
+    std::array<float, N + 1> a{};
+    for (int k = 0; k <= N; ++k) a[static_cast<size_t>(k)] = static_cast<float>(k) / static_cast<float>(N);
+    return a;
+}();
+
+// Halves round up, as Color32::From does; NaN and negatives give 0.
+template <int N>
+inline float QuantiseChannel(float v) noexcept {
+    if (!(v > 0.f)) return 0.f;
     if (v >= 1.f) return 1.f;
-    return static_cast<float>(static_cast<int32_t>(v * levels + 0.5f)) / levels;  // halves up, as Color32::From
+    return kLevels<N>[static_cast<size_t>(v * static_cast<float>(N) + 0.5f)];
 }
 
 // The colour as the format stores it.
@@ -41,12 +52,12 @@ inline Color Quantise(TextureFormat f, Color c) noexcept {
         case TextureFormat::RGBAFloat:
             return c;
         case TextureFormat::RGB565:
-            return {QuantiseChannel(c.r, 31.f), QuantiseChannel(c.g, 63.f), QuantiseChannel(c.b, 31.f), 1.f};
+            return {QuantiseChannel<31>(c.r), QuantiseChannel<63>(c.g), QuantiseChannel<31>(c.b), 1.f};
         case TextureFormat::RGB24:
-            return {QuantiseChannel(c.r, 255.f), QuantiseChannel(c.g, 255.f), QuantiseChannel(c.b, 255.f), 1.f};
+            return {QuantiseChannel<255>(c.r), QuantiseChannel<255>(c.g), QuantiseChannel<255>(c.b), 1.f};
         default:
-            return {QuantiseChannel(c.r, 255.f), QuantiseChannel(c.g, 255.f), QuantiseChannel(c.b, 255.f),
-                    QuantiseChannel(c.a, 255.f)};
+            return {QuantiseChannel<255>(c.r), QuantiseChannel<255>(c.g), QuantiseChannel<255>(c.b),
+                    QuantiseChannel<255>(c.a)};
     }
 }
 

@@ -72,6 +72,20 @@ void Texture2D::SetPixels(std::span<const Color> colors) {
     for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = TextureFormats::Quantise(format_, colors[i]);
 }
 
+void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                          std::span<const Color> colors) {
+    RequireWritable();
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > width_ - x || blockHeight > height_ - y)
+        throw ArgumentException("The block lies outside the texture.", "x");
+    if (colors.size() != PixelCount(blockWidth, blockHeight))
+        throw ArgumentException("The number of pixels does not match the block's size.", "colors");
+    const Color* src = colors.data();
+    for (int32_t row = 0; row < blockHeight; ++row) {
+        Color* dst = pixels_.data() + PixelCount(width_, y + row) + static_cast<size_t>(x);
+        for (int32_t i = 0; i < blockWidth; ++i) dst[i] = TextureFormats::Quantise(format_, *src++);
+    }
+}
+
 std::vector<Color32> Texture2D::GetPixels32() const {
     RequireReadable();
     std::vector<Color32> out;

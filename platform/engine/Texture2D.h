@@ -55,6 +55,9 @@ public:
     // width x height colours (ArgumentException otherwise).
     std::vector<Color> GetPixels() const;
     void SetPixels(std::span<const Color> colors);
+    // A block of blockWidth x blockHeight colours, row by row, at (x, y); the
+    // block must lie inside the texture (ArgumentException otherwise).
+    void SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, std::span<const Color> colors);
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(std::span<const Color32> colors);
     // The pixels in place, for whole-image reads without a copy; valid until the
