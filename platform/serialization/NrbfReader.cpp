@@ -51,7 +51,8 @@ struct Meta {
 struct Slot {
     enum class Kind { Value, Reference, Nulls } kind = Kind::Value;
     Value value;
-    int32_t count = 0;  // reference id, or number of nulls
+    int32_t count = 0;   // reference id, or number of nulls
+    int32_t index = -1;  // the value's place among the stream's objects, if it has one
 };
 
 class Reader {
@@ -99,20 +100,20 @@ private:
     std::shared_ptr<Meta> SystemMeta(const String& name, const std::vector<String>& names,
                                      const std::vector<StatedType>* stated);
 
-    void Define(int32_t id, Value v);
+    int32_t Define(int32_t id, Value v);  // its place among the stream's objects
     Slot ReadSlot(int depth);
-    Value ClassRecord(Record kind, int depth, bool nested);
-    Value ArrayRecord(Record kind, int depth);
-    void Fill(ArrayBase& a, int32_t n, PrimitiveType primitive, int depth);
-    void Assign(Object* o, const FieldInfo* f, const Value& v);
-    void AssignItem(ArrayBase& a, int32_t i, const Value& v);
-    void Edge(const Object* from, const Value& to);
-    void DropUnreachable(const Value& root);
+    int32_t ClassRecord(Record kind, int depth, bool nested);
+    int32_t ArrayRecord(Record kind, int depth);
+    void Fill(int32_t self, ArrayBase& a, int32_t n, PrimitiveType primitive, int depth);
+    void Assign(int32_t self, Object* o, const FieldInfo* f, const Value& v, int32_t child);
+    void AssignItem(int32_t self, ArrayBase& a, int32_t i, const Value& v, int32_t child);
+    void DropUnreachable(int32_t root);
 
     const uint8_t* p_;
     const uint8_t* end_;
     size_t budget_;
-    std::unordered_map<int32_t, Value> objects_;
+    std::unordered_map<int32_t, int32_t> ids_;  // id -> place in values_
+    std::vector<Value> values_;
     std::unordered_map<int32_t, const CodeUnit*> libraries_;  // null: a library this process does not have
     std::unordered_map<int32_t, std::shared_ptr<Meta>> metas_;
     std::unordered_map<const Type*, Schema> schemas_;
@@ -123,12 +124,13 @@ private:
         ArrayBase* array;      // an item of this array
         int32_t index;
         int32_t id;
+        int32_t holder;        // the place of the object or array
     };
     void Clear(const Fixup& f);
     std::vector<Fixup> fixups_;
     size_t applied_ = 0;  // fixups assigned so far, in order
-    // Which object holds which: the graph the caller gets is what the root reaches.
-    std::unordered_map<const Object*, std::vector<const Object*>> edges_;
+    // Which place holds which: the graph the caller gets is what the root reaches.
+    std::vector<std::pair<int32_t, int32_t>> edges_;
 };
 
 int32_t Reader::Count() {
@@ -316,9 +318,12 @@ std::shared_ptr<Meta> Reader::SystemMeta(const String& name, const std::vector<S
     Fail(String("system class '") + name + String("' is not supported"));
 }
 
-void Reader::Define(int32_t id, Value v) {
+int32_t Reader::Define(int32_t id, Value v) {
     if (id == 0) Fail("an object id is 0");
-    if (!objects_.emplace(id, std::move(v)).second) Fail("an object id is used twice");
+    auto place = static_cast<int32_t>(values_.size());
+    if (!ids_.emplace(id, place).second) Fail("an object id is used twice");
+    values_.push_back(std::move(v));
+    return place;
 }
 
 Slot Reader::ReadSlot(int depth) {
@@ -341,8 +346,8 @@ Slot Reader::ReadSlot(int depth) {
                 int32_t id = I32();
                 if (id <= 0) Fail("a string id is not positive");
                 Value v(Text());
-                Define(id, v);
-                return {Slot::Kind::Value, v, 0};
+                int32_t place = Define(id, v);
+                return {Slot::Kind::Value, v, 0, place};
             }
             case Record::MemberReference: {
                 int32_t id = I32();
@@ -357,11 +362,17 @@ Slot Reader::ReadSlot(int depth) {
             case Record::SystemClassWithMembers:
             case Record::ClassWithMembers:
             case Record::SystemClassWithMembersAndTypes:
-            case Record::ClassWithMembersAndTypes: return {Slot::Kind::Value, ClassRecord(kind, depth + 1, true), 0};
+            case Record::ClassWithMembersAndTypes: {
+                int32_t place = ClassRecord(kind, depth + 1, true);
+                return {Slot::Kind::Value, values_[static_cast<size_t>(place)], 0, place};
+            }
             case Record::BinaryArray:
             case Record::ArraySinglePrimitive:
             case Record::ArraySingleObject:
-            case Record::ArraySingleString: return {Slot::Kind::Value, ArrayRecord(kind, depth + 1), 0};
+            case Record::ArraySingleString: {
+                int32_t place = ArrayRecord(kind, depth + 1);
+                return {Slot::Kind::Value, values_[static_cast<size_t>(place)], 0, place};
+            }
             case Record::MethodCall:
             case Record::MethodReturn: Fail("remoting method records are not accepted");
             default: Fail("a record type is unknown or out of place");
@@ -369,26 +380,22 @@ Slot Reader::ReadSlot(int depth) {
     }
 }
 
-void Reader::Edge(const Object* from, const Value& to) {
-    if (to.GetKind() == Value::Kind::Object) edges_[from].push_back(to.As<Object>().get());
-}
-
-void Reader::Assign(Object* o, const FieldInfo* f, const Value& v) {
+void Reader::Assign(int32_t self, Object* o, const FieldInfo* f, const Value& v, int32_t child) {
     try {
         f->SetValue(o, v);
     } catch (const Platform::Exception&) {
         Fail(String("member '") + f->Name() + String("' holds a value of another type"));
     }
-    Edge(o, v);
+    if (child >= 0 && v.GetKind() == Value::Kind::Object) edges_.emplace_back(self, child);
 }
 
-void Reader::AssignItem(ArrayBase& a, int32_t i, const Value& v) {
+void Reader::AssignItem(int32_t self, ArrayBase& a, int32_t i, const Value& v, int32_t child) {
     try {
         a.SetItem(i, v);
     } catch (const Platform::Exception&) {
         Fail("an array item holds a value of another type");
     }
-    Edge(&a, v);
+    if (child >= 0 && v.GetKind() == Value::Kind::Object) edges_.emplace_back(self, child);
 }
 
 void Reader::Clear(const Fixup& f) {
@@ -408,24 +415,30 @@ void Reader::Abandon() {
 
 // Objects of the stream that the root does not reach are dropped with the
 // reader; only references can close a cycle, so clearing theirs frees them.
-void Reader::DropUnreachable(const Value& root) {
-    std::unordered_map<const Object*, bool> reached;
-    std::vector<const Object*> todo;
-    if (auto r = root.As<Object>()) todo.push_back(r.get());
+void Reader::DropUnreachable(int32_t root) {
+    const size_t n = values_.size();
+    std::vector<int32_t> start(n + 1, 0), targets(edges_.size());
+    for (const auto& e : edges_) ++start[static_cast<size_t>(e.first) + 1];
+    for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+    {
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& e : edges_) targets[static_cast<size_t>(fill[static_cast<size_t>(e.first)]++)] = e.second;
+    }
+    std::vector<bool> reached(n, false);
+    std::vector<int32_t> todo;
+    if (root >= 0) todo.push_back(root);
     while (!todo.empty()) {
-        const Object* o = todo.back();
+        auto o = static_cast<size_t>(todo.back());
         todo.pop_back();
-        if (!reached.emplace(o, true).second) continue;
-        auto it = edges_.find(o);
-        if (it != edges_.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+        if (reached[o]) continue;
+        reached[o] = true;
+        for (int32_t k = start[o]; k < start[o + 1]; ++k) todo.push_back(targets[static_cast<size_t>(k)]);
     }
-    for (const Fixup& f : fixups_) {
-        const Object* holder = f.array ? static_cast<const Object*>(f.array) : f.object;
-        if (!reached.count(holder)) Clear(f);
-    }
+    for (const Fixup& f : fixups_)
+        if (!reached[static_cast<size_t>(f.holder)]) Clear(f);
 }
 
-Value Reader::ClassRecord(Record kind, int depth, bool nested) {
+int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
     if (depth > kMaxDepth) Fail("records are nested too deeply");
     int32_t id = I32();
     std::shared_ptr<Meta> meta;
@@ -455,60 +468,51 @@ Value Reader::ClassRecord(Record kind, int depth, bool nested) {
     if (id > 0) metas_.emplace(id, meta);
     Charge(1);
 
-    if (meta->boxed != PrimitiveType::None) {
-        Value v = Primitive(meta->boxed);
-        Define(id, v);
-        return v;
-    }
+    if (meta->boxed != PrimitiveType::None) return Define(id, Primitive(meta->boxed));
     const Schema& s = *meta->schema;
-    if (s.isEnum) {
-        Value v = s.mark->BoxEnum(Integer(s.members[0].type.primitive));
-        Define(id, v);
-        return v;
-    }
+    if (s.isEnum) return Define(id, s.mark->BoxEnum(Integer(s.members[0].type.primitive)));
     std::shared_ptr<Object> o;
     try {
         o = s.type->CreateInstance();
     } catch (const Platform::Exception&) {
         Fail(String("type '") + s.type->FullName() + String("' cannot be created"));
     }
-    Value result(o);
-    Define(id, result);
+    const int32_t self = Define(id, Value(o));
     const size_t n = meta->slots.size();
     for (size_t i = 0; i < n; ++i) {
         const Member& m = s.members[static_cast<size_t>(meta->slots[i])];
         if (meta->types[i].binary == BinaryType::Primitive) {
-            Assign(o.get(), m.field, Primitive(meta->types[i].primitive));
+            Assign(self, o.get(), m.field, Primitive(meta->types[i].primitive), -1);
             continue;
         }
         Slot slot = ReadSlot(depth);
         switch (slot.kind) {
-            case Slot::Kind::Value: Assign(o.get(), m.field, slot.value); break;
-            case Slot::Kind::Reference: fixups_.push_back({o.get(), m.field, nullptr, 0, slot.count}); break;
+            case Slot::Kind::Value: Assign(self, o.get(), m.field, slot.value, slot.index); break;
+            case Slot::Kind::Reference: fixups_.push_back({o.get(), m.field, nullptr, 0, slot.count, self}); break;
             case Slot::Kind::Nulls: {
                 if (static_cast<size_t>(slot.count) > n - i) Fail("a run of nulls is longer than the members left");
                 for (int32_t k = 0; k < slot.count; ++k, ++i) {
                     if (meta->types[i].binary == BinaryType::Primitive) Fail("a primitive member is null");
-                    Assign(o.get(), s.members[static_cast<size_t>(meta->slots[i])].field, Value());
+                    Assign(self, o.get(), s.members[static_cast<size_t>(meta->slots[i])].field, Value(), -1);
                 }
                 --i;
                 break;
             }
         }
     }
-    return result;
+    return self;
 }
 
-void Reader::Fill(ArrayBase& a, int32_t n, PrimitiveType primitive, int depth) {
+void Reader::Fill(int32_t self, ArrayBase& a, int32_t n, PrimitiveType primitive, int depth) {
     if (primitive != PrimitiveType::None) {
-        for (int32_t i = 0; i < n; ++i) AssignItem(a, i, Primitive(primitive));
+        for (int32_t i = 0; i < n; ++i) AssignItem(self, a, i, Primitive(primitive), -1);
         return;
     }
     for (int32_t i = 0; i < n;) {
         Slot slot = ReadSlot(depth);
         switch (slot.kind) {
-            case Slot::Kind::Value: AssignItem(a, i++, slot.value); break;
-            case Slot::Kind::Reference: fixups_.push_back({nullptr, nullptr, &a, i++, slot.count}); break;
+            case Slot::Kind::Value: AssignItem(self, a, i++, slot.value, slot.index); break;
+            case Slot::Kind::Reference: fixups_.push_back({nullptr, nullptr, &a, i++, slot.count, self}); break;
             case Slot::Kind::Nulls:
                 // A new array's items are null already.
                 if (slot.count > n - i) Fail("a run of nulls is longer than the array");
@@ -518,7 +522,7 @@ void Reader::Fill(ArrayBase& a, int32_t n, PrimitiveType primitive, int depth) {
     }
 }
 
-Value Reader::ArrayRecord(Record kind, int depth) {
+int32_t Reader::ArrayRecord(Record kind, int depth) {
     if (depth > kMaxDepth) Fail("records are nested too deeply");
     int32_t id = I32();
     if (id <= 0) Fail("an array id is not positive");
@@ -573,9 +577,9 @@ Value Reader::ArrayRecord(Record kind, int depth) {
     const Type* arrayType = ArrayTypeOf(*element);
     if (!arrayType) Fail(String("arrays of '") + element->FullName() + String("' are not registered"));
     std::shared_ptr<ArrayBase> a = CreateArray(*arrayType, n);
-    Define(id, Value(std::static_pointer_cast<Object>(a)));
-    Fill(*a, n, primitive, depth);
-    return Value(std::static_pointer_cast<Object>(a));
+    const int32_t self = Define(id, Value(std::static_pointer_cast<Object>(a)));
+    Fill(self, *a, n, primitive, depth);
+    return self;
 }
 
 Value Reader::Run() {
@@ -589,7 +593,7 @@ Value Reader::Run() {
         switch (kind) {
             case Record::MessageEnd: end = true; break;
             case Record::BinaryLibrary: Library(); break;
-            case Record::ObjectNull: nullRoot = objects_.empty(); break;
+            case Record::ObjectNull: nullRoot = values_.empty(); break;
             case Record::BinaryObjectString: {
                 int32_t id = I32();
                 if (id <= 0) Fail("a string id is not positive");
@@ -612,19 +616,20 @@ Value Reader::Run() {
     }
     // Bytes after the end record (the rest of an older, longer stream) are not read.
     for (const Fixup& f : fixups_) {
-        auto it = objects_.find(f.id);
-        if (it == objects_.end()) Fail("a reference names an object the stream does not hold");
+        auto it = ids_.find(f.id);
+        if (it == ids_.end()) Fail("a reference names an object the stream does not hold");
+        const Value& v = values_[static_cast<size_t>(it->second)];
         if (f.array)
-            AssignItem(*f.array, f.index, it->second);
+            AssignItem(f.holder, *f.array, f.index, v, it->second);
         else
-            Assign(f.object, f.field, it->second);
+            Assign(f.holder, f.object, f.field, v, it->second);
         ++applied_;
     }
-    auto root = objects_.find(rootId);
-    if (root == objects_.end() && !nullRoot) Fail("the root object is missing");
-    Value result = root == objects_.end() ? Value() : root->second;
-    DropUnreachable(result);
-    return result;
+    auto root = ids_.find(rootId);
+    if (root == ids_.end() && !nullRoot) Fail("the root object is missing");
+    const int32_t place = root == ids_.end() ? -1 : root->second;
+    DropUnreachable(place);
+    return place < 0 ? Value() : values_[static_cast<size_t>(place)];
 }
 
 }  // namespace
