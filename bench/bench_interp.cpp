@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Orvane.Core/utility/Assembly.h"
 #include "platform/interp/CodeUnitEntry.h"
 #include "platform/interp/SharedLibrary.h"
 
@@ -23,6 +24,10 @@ std::string BenchUnitPath() {
     return (exe.parent_path() / "libinterp_bench_unit.so").string();
 }
 
+// The framework is loaded before any game unit, as in the app: the unit then
+// binds to it, and never it to the unit (which would pin the unit in memory).
+const bool frameworkLoaded = !Orvane::Utility::Assembly::DomainAssemblies().empty();
+
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -30,7 +35,7 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 void BM_UnitFromBytes(benchmark::State& state) {
     const std::vector<uint8_t> bytes = ReadAll(BenchUnitPath());
-    if (bytes.empty()) {
+    if (bytes.empty() || !frameworkLoaded) {
         state.SkipWithError("libinterp_bench_unit.so is not built");
         return;
     }
@@ -44,7 +49,7 @@ BENCHMARK(BM_UnitFromBytes);
 
 void BM_UnitFromFile(benchmark::State& state) {
     const std::string path = BenchUnitPath();
-    if (!std::filesystem::exists(path)) {
+    if (!std::filesystem::exists(path) || !frameworkLoaded) {
         state.SkipWithError("libinterp_bench_unit.so is not built");
         return;
     }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -81,6 +82,15 @@ void* Open(const std::string& path) {
 
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Whether the loader still lists an object opened under `path` (a walk of its
+// list, without the file access a no-load open would make).
+bool StillLoaded(const std::string& path) {
+    auto visit = [](dl_phdr_info* info, size_t, void* data) -> int {
+        return info->dlpi_name && *static_cast<const std::string*>(data) == info->dlpi_name ? 1 : 0;
+    };
+    return ::dl_iterate_phdr(visit, const_cast<std::string*>(&path)) != 0;
+}
+
 }  // namespace
 
 SharedLibrary SharedLibrary::FromBytes(std::span<const uint8_t> bytes) {
@@ -103,11 +113,7 @@ void SharedLibrary::Close() noexcept {
     if (fd_ < 0) return;
     // A library the loader cannot unload (one with process-unique symbols)
     // stays known under its path, so its file number is never given back.
-    if (void* still = ::dlopen(FdPath(fd_).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-        ::dlclose(still);
-    } else {
-        ::close(fd_);
-    }
+    if (!StillLoaded(FdPath(fd_))) ::close(fd_);
     fd_ = -1;
 }
 
