@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Orvane.Core/runtime/CoroutineHelper.h"
+#include "Orvane.Core/utility/EngineAndroid.h"
 #include "Orvane.Core/utility/EngineDebugDraw.h"
 #include "Orvane.Core/utility/EngineMath.h"
 #include "Orvane.Core/utility/EngineScene.h"
@@ -19,7 +20,11 @@ namespace Orvane::Utility {
 
 // The framework's engine helpers. Each family lives in its own class and file;
 // Engine gathers them, so every helper is called as Utility::Engine::Name.
-class Engine : public EngineMath, public EngineScene, public EngineTexture, public EngineDebugDraw {
+class Engine : public EngineMath,
+               public EngineScene,
+               public EngineTexture,
+               public EngineDebugDraw,
+               public EngineAndroid {
 public:
     static int64_t AddFrameTask(FrameType frameType, Platform::Action action, int64_t frameCount = 1);
     static void RemoveFrameTask(int64_t taskId);
