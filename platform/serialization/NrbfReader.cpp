@@ -1,9 +1,10 @@
 // The reader of object-graph streams, written for hostile input. It builds only
 // types that carry the serializable mark, matches every class record's members
 // against the type's own, bounds every length and count by the bytes that are
-// left, limits inline nesting, and refuses remoting and unknown records. All
-// objects are created first and references assigned after the end record, so
-// forward references and cycles resolve; each assignment is type-checked.
+// left, limits inline nesting, and refuses remoting and unknown records. A
+// reference to an object read already is assigned at once, one to an object
+// further on after the end record, so forward references and cycles resolve;
+// each assignment is type-checked.
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -118,17 +119,20 @@ private:
     std::unordered_map<int32_t, std::shared_ptr<Meta>> metas_;
     std::unordered_map<const Type*, Schema> schemas_;
 
-    struct Fixup {
-        Object* object;        // a field of this object, or
-        const FieldInfo* field;
-        ArrayBase* array;      // an item of this array
-        int32_t index;
+    // A reference member or item: where it is (the holder's place and the member's
+    // index in its schema, or the item's index) and the id it names. References to
+    // objects read already are assigned at once (id stored negated); the others
+    // after the end record.
+    struct Ref {
+        int32_t holder;
+        int32_t slot;
         int32_t id;
-        int32_t holder;        // the place of the object or array
     };
-    void Clear(const Fixup& f);
-    std::vector<Fixup> fixups_;
-    size_t applied_ = 0;  // fixups assigned so far, in order
+    void Reference(int32_t holder, int32_t slot, int32_t id);
+    void Resolve(const Ref& r, int32_t target);
+    void Clear(const Ref& r);
+    std::vector<Ref> refs_;
+    std::vector<const Schema*> schemaAt_;  // per place: the schema of a class object, else null
     // Which place holds which: the graph the caller gets is what the root reaches.
     std::vector<std::pair<int32_t, int32_t>> edges_;
 };
@@ -323,6 +327,7 @@ int32_t Reader::Define(int32_t id, Value v) {
     auto place = static_cast<int32_t>(values_.size());
     if (!ids_.emplace(id, place).second) Fail("an object id is used twice");
     values_.push_back(std::move(v));
+    schemaAt_.push_back(nullptr);
     return place;
 }
 
@@ -398,19 +403,38 @@ void Reader::AssignItem(int32_t self, ArrayBase& a, int32_t i, const Value& v, i
     if (child >= 0 && v.GetKind() == Value::Kind::Object) edges_.emplace_back(self, child);
 }
 
-void Reader::Clear(const Fixup& f) {
+void Reader::Reference(int32_t holder, int32_t slot, int32_t id) {
+    auto known = ids_.find(id);
+    if (known != ids_.end()) {
+        Resolve({holder, slot, id}, known->second);
+        id = -id;
+    }
+    refs_.push_back({holder, slot, id});
+}
+
+void Reader::Resolve(const Ref& r, int32_t target) {
+    const Value& v = values_[static_cast<size_t>(target)];
+    Object* o = values_[static_cast<size_t>(r.holder)].As<Object>().get();
+    if (const Schema* s = schemaAt_[static_cast<size_t>(r.holder)])
+        Assign(r.holder, o, s->members[static_cast<size_t>(r.slot)].field, v, target);
+    else
+        AssignItem(r.holder, *static_cast<ArrayBase*>(o), r.slot, v, target);
+}
+
+void Reader::Clear(const Ref& r) {
+    Object* o = values_[static_cast<size_t>(r.holder)].As<Object>().get();
     try {
-        if (f.array)
-            f.array->SetItem(f.index, Value());
+        if (const Schema* s = schemaAt_[static_cast<size_t>(r.holder)])
+            s->members[static_cast<size_t>(r.slot)].field->SetValue(o, Value());
         else
-            f.field->SetValue(f.object, Value());
+            static_cast<ArrayBase*>(o)->SetItem(r.slot, Value());
     } catch (const Platform::Exception&) {
         // A member that cannot be null (an enumeration) holds no reference either.
     }
 }
 
 void Reader::Abandon() {
-    for (size_t i = 0; i < applied_; ++i) Clear(fixups_[i]);
+    for (const Ref& r : refs_) Clear(r);
 }
 
 // Objects of the stream that the root does not reach are dropped with the
@@ -434,8 +458,8 @@ void Reader::DropUnreachable(int32_t root) {
         reached[o] = true;
         for (int32_t k = start[o]; k < start[o + 1]; ++k) todo.push_back(targets[static_cast<size_t>(k)]);
     }
-    for (const Fixup& f : fixups_)
-        if (!reached[static_cast<size_t>(f.holder)]) Clear(f);
+    for (const Ref& r : refs_)
+        if (!reached[static_cast<size_t>(r.holder)]) Clear(r);
 }
 
 int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
@@ -478,6 +502,7 @@ int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
         Fail(String("type '") + s.type->FullName() + String("' cannot be created"));
     }
     const int32_t self = Define(id, Value(o));
+    schemaAt_[static_cast<size_t>(self)] = &s;
     const size_t n = meta->slots.size();
     for (size_t i = 0; i < n; ++i) {
         const Member& m = s.members[static_cast<size_t>(meta->slots[i])];
@@ -488,7 +513,7 @@ int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
         Slot slot = ReadSlot(depth);
         switch (slot.kind) {
             case Slot::Kind::Value: Assign(self, o.get(), m.field, slot.value, slot.index); break;
-            case Slot::Kind::Reference: fixups_.push_back({o.get(), m.field, nullptr, 0, slot.count, self}); break;
+            case Slot::Kind::Reference: Reference(self, meta->slots[i], slot.count); break;
             case Slot::Kind::Nulls: {
                 if (static_cast<size_t>(slot.count) > n - i) Fail("a run of nulls is longer than the members left");
                 for (int32_t k = 0; k < slot.count; ++k, ++i) {
@@ -512,7 +537,7 @@ void Reader::Fill(int32_t self, ArrayBase& a, int32_t n, PrimitiveType primitive
         Slot slot = ReadSlot(depth);
         switch (slot.kind) {
             case Slot::Kind::Value: AssignItem(self, a, i++, slot.value, slot.index); break;
-            case Slot::Kind::Reference: fixups_.push_back({nullptr, nullptr, &a, i++, slot.count, self}); break;
+            case Slot::Kind::Reference: Reference(self, i++, slot.count); break;
             case Slot::Kind::Nulls:
                 // A new array's items are null already.
                 if (slot.count > n - i) Fail("a run of nulls is longer than the array");
@@ -615,15 +640,11 @@ Value Reader::Run() {
         }
     }
     // Bytes after the end record (the rest of an older, longer stream) are not read.
-    for (const Fixup& f : fixups_) {
-        auto it = ids_.find(f.id);
+    for (const Ref& r : refs_) {
+        if (r.id < 0) continue;  // assigned when it was read
+        auto it = ids_.find(r.id);
         if (it == ids_.end()) Fail("a reference names an object the stream does not hold");
-        const Value& v = values_[static_cast<size_t>(it->second)];
-        if (f.array)
-            AssignItem(f.holder, *f.array, f.index, v, it->second);
-        else
-            Assign(f.holder, f.object, f.field, v, it->second);
-        ++applied_;
+        Resolve(r, it->second);
     }
     auto root = ids_.find(rootId);
     if (root == ids_.end() && !nullRoot) Fail("the root object is missing");
