@@ -32,10 +32,14 @@ std::mutex& LoadMutex() {
 }  // namespace
 
 const CodeUnit& LoadCodeUnit(std::span<const uint8_t> bytes) {
+    // Checked before loading: a library that is no code unit never runs any of
+    // its code, static initialisers included.
+    const String notAUnit("The library does not declare itself a code unit of this platform.");
+    if (!SharedLibrary::Exports(bytes, kCodeUnitEntrySymbol)) throw BadImageFormatException(notAUnit);
     SharedLibrary library = SharedLibrary::FromBytes(bytes);
     using Entry = const CodeUnitInfo* (*)();
     auto entry = reinterpret_cast<Entry>(library.Symbol(kCodeUnitEntrySymbol));
-    if (!entry) throw BadImageFormatException("The library does not declare itself a code unit of this platform.");
+    if (!entry) throw BadImageFormatException(notAUnit);
     const CodeUnitInfo* info = entry();
     if (!info || info->abi != kCodeUnitAbi || !info->registerTypes)
         throw BadImageFormatException("The code unit was built for another version of this platform.");

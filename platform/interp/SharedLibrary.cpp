@@ -105,6 +105,41 @@ SharedLibrary SharedLibrary::FromBytes(std::span<const uint8_t> bytes) {
     return SharedLibrary(handle, std::exchange(mem.fd, -1));
 }
 
+bool SharedLibrary::Exports(std::span<const uint8_t> bytes, const char* symbol) {
+    CheckElf(bytes);
+    const size_t size = bytes.size();
+    auto fits = [size](uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; };
+    Elf64_Ehdr h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.e_shentsize != sizeof(Elf64_Shdr) || !fits(h.e_shoff, uint64_t{h.e_shnum} * sizeof(Elf64_Shdr)))
+        return false;
+    auto section = [&](uint64_t i) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, bytes.data() + h.e_shoff + i * sizeof sh, sizeof sh);
+        return sh;
+    };
+    const size_t wanted = std::strlen(symbol);
+    for (uint16_t i = 0; i < h.e_shnum; ++i) {
+        const Elf64_Shdr syms = section(i);
+        if (syms.sh_type != SHT_DYNSYM) continue;
+        if (syms.sh_entsize != sizeof(Elf64_Sym) || !fits(syms.sh_offset, syms.sh_size) || syms.sh_link >= h.e_shnum)
+            return false;
+        const Elf64_Shdr names = section(syms.sh_link);
+        if (!fits(names.sh_offset, names.sh_size)) return false;
+        const char* table = reinterpret_cast<const char*>(bytes.data() + names.sh_offset);
+        for (uint64_t j = 1; j < syms.sh_size / sizeof(Elf64_Sym); ++j) {
+            Elf64_Sym sym;
+            std::memcpy(&sym, bytes.data() + syms.sh_offset + j * sizeof sym, sizeof sym);
+            // The name with its terminator must lie inside the string table.
+            if (sym.st_name >= names.sh_size || names.sh_size - sym.st_name <= wanted) continue;
+            const bool defined = sym.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(sym.st_info) == STT_FUNC &&
+                                 (ELF64_ST_BIND(sym.st_info) == STB_GLOBAL || ELF64_ST_BIND(sym.st_info) == STB_WEAK);
+            if (defined && std::memcmp(table + sym.st_name, symbol, wanted + 1) == 0) return true;
+        }
+    }
+    return false;
+}
+
 SharedLibrary SharedLibrary::FromFile(const std::string& path) { return SharedLibrary(Open(path), -1); }
 
 void SharedLibrary::Close() noexcept {

@@ -15,6 +15,10 @@ public:
     // Throws BadImageFormatException (see CodeUnitLoader.h) when the bytes are
     // not an ELF shared library for this machine or the dynamic loader refuses them.
     static SharedLibrary FromBytes(std::span<const uint8_t> bytes);
+    // Whether the bytes (checked as FromBytes checks them) are a library whose
+    // dynamic symbol table defines the function `symbol`, read without loading
+    // it, so that none of its code runs. Throws as FromBytes for bad bytes.
+    static bool Exports(std::span<const uint8_t> bytes, const char* symbol);
     // The same for a library file, for comparisons and tools.
     static SharedLibrary FromFile(const std::string& path);
 

@@ -80,6 +80,10 @@ TEST(CodeUnitLoader, BytesThatAreNoSharedLibraryOfThisMachineFailAndRegisterNoth
     executableType[16] = 2;  // e_type: ET_EXEC
     std::vector<uint8_t> noProgramHeaders = good;
     noProgramHeaders[56] = noProgramHeaders[57] = 0;  // e_phnum
+    std::vector<uint8_t> sectionsOutside = good;
+    for (int i = 40; i < 48; ++i) sectionsOutside[i] = 0x7f;  // e_shoff
+    std::vector<uint8_t> tooManySections = good;
+    tooManySections[60] = tooManySections[61] = 0xff;  // e_shnum
     std::string text = "MZ this is not a library";
     struct Case {
         const char* what;
@@ -92,6 +96,8 @@ TEST(CodeUnitLoader, BytesThatAreNoSharedLibraryOfThisMachineFailAndRegisterNoth
         {"other machine", otherMachine},
         {"executable", executableType},
         {"no program headers", noProgramHeaders},
+        {"section table outside the bytes", sectionsOutside},
+        {"more sections than bytes", tooManySections},
     };
     for (const auto& c : cases) {
         const size_t before = UnitCount();
@@ -109,6 +115,23 @@ TEST(CodeUnitLoader, ALibraryThatDoesNotDeclareItselfAUnitFailsAndRegistersNothi
         EXPECT_EQ(e.Message(), String("The library does not declare itself a code unit of this platform."));
     }
     EXPECT_EQ(UnitCount(), before);
+}
+
+TEST(CodeUnitLoader, ALibraryThatIsNoUnitNeverRunsItsCode) {
+    EXPECT_THROW(LoadCodeUnit(ReadBytes(TEST_LIB_NOT_A_UNIT_REGISTERING)), BadImageFormatException);
+    // Its static initialiser would have registered this unit.
+    EXPECT_EQ(TypeRegistry::FindUnit("Tests.Interp.Sneaky"), nullptr);
+}
+
+TEST(SharedLibrary, ExportsFindsDefinedFunctionsOnlyWithoutLoading) {
+    const auto unit = ReadBytes(TEST_LIB_UNIT_SECOND);
+    const auto plain = ReadBytes(TEST_LIB_NOT_A_UNIT);
+    EXPECT_TRUE(SharedLibrary::Exports(unit, "OrvaneCodeUnitInfo"));
+    EXPECT_FALSE(SharedLibrary::Exports(plain, "OrvaneCodeUnitInfo"));
+    EXPECT_TRUE(SharedLibrary::Exports(plain, "NotAUnitAnswer"));
+    EXPECT_FALSE(SharedLibrary::Exports(plain, "NotAUnitAnswe"));  // a prefix is no match
+    EXPECT_FALSE(SharedLibrary::Exports(unit, "__cxa_finalize"));  // referenced, not defined
+    EXPECT_THROW(SharedLibrary::Exports({}, "x"), BadImageFormatException);
 }
 
 TEST(CodeUnitLoader, AUnitWithAnInvalidNameIsRefusedBeforeItRegistersAnything) {
