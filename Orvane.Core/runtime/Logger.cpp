@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
@@ -42,15 +44,28 @@ struct Fd {
     }
 };
 
-String LocalStamp() {
+// "yyyy-MM-dd HH:mm:ss" of the local time, appended to `out`.
+void AppendLocalStamp(std::string& out) {
     using namespace std::chrono;
     const LocalTime now = Clock::LocalNow();
     const auto day = floor<days>(now);
     const year_month_day ymd{day};
     const hh_mm_ss hms{floor<seconds>(now - day)};
-    return String(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                              static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                              hms.hours().count(), hms.minutes().count(), hms.seconds().count()));
+    fmt::format_to(std::back_inserter(out), "{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
+                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), hms.hours().count(),
+                   hms.minutes().count(), hms.seconds().count());
+}
+
+// The kind's name as the file has it, made once per kind.
+const std::string& KindName(LogType type) {
+    static const std::string names[] = {LogTypeName(LogType::Error).ToUtf8(), LogTypeName(LogType::Assert).ToUtf8(),
+                                        LogTypeName(LogType::Warning).ToUtf8(), LogTypeName(LogType::Log).ToUtf8(),
+                                        LogTypeName(LogType::Exception).ToUtf8()};
+    const auto i = static_cast<size_t>(type);
+    if (i < std::size(names)) return names[i];
+    thread_local std::string other;
+    other = LogTypeName(type).ToUtf8();
+    return other;
 }
 
 }  // namespace
@@ -96,8 +111,17 @@ void Logger::OnLogMessageReceived(String condition, String stackTrace, LogType t
     }
     if (text.empty()) text = whole;
 
-    std::string entry = fmt::format("{0} Engine{1} [ - ] {2} \nstackTrace At:\n{3}", LocalStamp(), LogTypeName(type),
-                                    Utf16ToUtf8(text), stackTrace);
+    // "{stamp} Engine{kind} [ - ] {text} \nstackTrace At:\n{stackTrace}\n", built in
+    // place: this runs for every message, next to a file open and close.
+    std::string entry;
+    entry.reserve(64 + text.size() * 3 + static_cast<size_t>(stackTrace.Length()) * 3);
+    AppendLocalStamp(entry);
+    entry += " Engine";
+    entry += KindName(type);
+    entry += " [ - ] ";
+    entry += Utf16ToUtf8(text);
+    entry += " \nstackTrace At:\n";
+    if (!String::IsNullOrEmpty(stackTrace)) entry += stackTrace.ToUtf8();
     entry.push_back('\n');
 
     const std::string& file = filePathUtf8;

@@ -114,8 +114,12 @@ TEST(AssemblyUnits, DomainAssembliesListEveryUnitOnceInLoadOrder) {
     const auto units = Assembly::DomainAssemblies();
     ASSERT_GE(units.size(), 3u);
     EXPECT_EQ(units[0]->Name(), String("Platform"));
-    EXPECT_EQ(units[1]->Name(), String("Orvane.Core"));
+    // The platform's own facility libraries may bring units of their own; the
+    // framework's comes after them and before every unit of the game code.
+    const auto core = std::find(units.begin(), units.end(), TypeRegistry::FindUnit("Orvane.Core"));
     const auto shapes = std::find(units.begin(), units.end(), Shapes());
+    ASSERT_NE(core, units.end());
+    EXPECT_LT(core, shapes);
     const auto three = std::find(units.begin(), units.end(), TypeRegistry::FindUnit("Tests.Asm.Plugins.Three"));
     ASSERT_NE(shapes, units.end());
     EXPECT_LT(shapes, three);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -87,13 +88,10 @@ void ToSinks(const LogEntry& e) {
 }  // namespace
 
 String LogTypeName(LogType t) {
-    switch (t) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
-    }
+    // Made once: the log file names the kind of every entry it writes.
+    static const String names[] = {"Error", "Assert", "Warning", "Log", "Exception"};
+    const auto i = static_cast<size_t>(t);
+    if (i < std::size(names)) return names[i];
     return String(fmt::format("{}", static_cast<int>(t)));
 }
 
