@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -152,22 +153,37 @@ MetadataResult AddMissing(const Blob& blob) {
         return MetadataResult::Ok;
     }
 
-    std::set<String> added;  // pending types whose base is resolved, in the order found
+    // Types keep the blob's order, except that one whose base comes later in
+    // the blob waits for it and follows it (linear in the number of types).
+    std::unordered_set<String, TypeNameHash> pendingNames, placed;
+    for (const TypeEntry* t : pending) pendingNames.insert(t->fullName);
+    std::unordered_map<String, std::vector<const TypeEntry*>, TypeNameHash> waiting;  // by base name
     std::vector<const TypeEntry*> order;
-    auto resolvable = [&](const String& name) {
-        return name.IsNull() || added.count(name) || TypeRegistry::FindByFullName(name) ||
-               (existing && existing->FindType(name));
+    auto place = [&](const TypeEntry* first) {
+        std::vector<const TypeEntry*> todo{first};
+        while (!todo.empty()) {
+            const TypeEntry* t = todo.back();
+            todo.pop_back();
+            order.push_back(t);
+            placed.insert(t->fullName);
+            auto it = waiting.find(t->fullName);
+            if (it == waiting.end()) continue;
+            todo.insert(todo.end(), it->second.rbegin(), it->second.rend());
+            waiting.erase(it);
+        }
     };
-    for (bool progress = true; progress && order.size() < pending.size();) {
-        progress = false;
-        for (const TypeEntry* t : pending)
-            if (!added.count(t->fullName) && resolvable(t->base)) {
-                added.insert(t->fullName);
-                order.push_back(t);
-                progress = true;
-            }
+    for (const TypeEntry* t : pending) {
+        if (t->base.IsNull() || placed.count(t->base)) {
+            place(t);
+        } else if (pendingNames.count(t->base)) {
+            waiting[t->base].push_back(t);
+        } else if (TypeRegistry::FindByFullName(t->base) || (existing && existing->FindType(t->base))) {
+            place(t);
+        } else {
+            return MetadataResult::UnresolvedType;
+        }
     }
-    if (order.size() < pending.size()) return MetadataResult::UnresolvedType;
+    if (order.size() < pending.size()) return MetadataResult::UnresolvedType;  // bases in a cycle
 
     CodeUnit& unit = TypeRegistry::LoadUnit(blob.unit);
     for (const TypeEntry* t : order) {

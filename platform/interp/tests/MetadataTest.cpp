@@ -185,6 +185,30 @@ TEST(Metadata, ABadBlobIsAResultCodeAndAddsNothing) {
     EXPECT_EQ(Load(SourceBlob("Tests.Meta.Bad"), MetadataMode::SuperSet), MetadataResult::Ok);
 }
 
+TEST(Metadata, BasesListedAfterTheirTypesResolveInLinearTimeAndCyclesDoNot) {
+    auto entry = [](const std::string& name, const json& base) {
+        return json{{"fullName", "Chain." + name}, {"namespace", "Chain"}, {"name", name}, {"flags", {"Class"}},
+                    {"base", base}, {"interfaces", json::array()}};
+    };
+    // T0 derives from T1, T1 from T2, ...: every base comes after its type.
+    constexpr int kChain = 2000;
+    json chain = {{"format", "orvane.metadata"}, {"version", 1}, {"unit", "Tests.Meta.Chain"}, {"types", json::array()}};
+    for (int i = 0; i < kChain; ++i)
+        chain["types"].push_back(entry("T" + std::to_string(i), i + 1 < kChain ? json("Chain.T" + std::to_string(i + 1))
+                                                                               : json("System.Object")));
+    EXPECT_EQ(Load(chain, MetadataMode::SuperSet), MetadataResult::Ok);
+    const CodeUnit* u = TypeRegistry::FindUnit("Tests.Meta.Chain");
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->Types().size(), static_cast<size_t>(kChain));
+    EXPECT_EQ(u->FindType("Chain.T0")->BaseType(), u->FindType("Chain.T1"));
+
+    json cycle = {{"format", "orvane.metadata"}, {"version", 1}, {"unit", "Tests.Meta.Cycle"},
+                  {"types", {entry("A", "Chain.B"), entry("B", "Chain.A")}}};
+    cycle["types"][0]["fullName"] = "Chain.A";
+    EXPECT_EQ(Load(cycle, MetadataMode::SuperSet), MetadataResult::UnresolvedType);
+    EXPECT_EQ(TypeRegistry::FindUnit("Tests.Meta.Cycle"), nullptr);
+}
+
 TEST(Metadata, AModeOutsideTheTwoIsAResultCode) {
     EXPECT_EQ(Load(SourceBlob("Tests.Meta.Mode"), static_cast<MetadataMode>(7)), MetadataResult::InvalidMode);
 }
