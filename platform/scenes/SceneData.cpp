@@ -25,6 +25,10 @@ using nlohmann::json;
 struct Setting {
     const FieldInfo* field;
     Value value;
+    // A reference to another object of the scene, by name: the object itself
+    // for a scene-object field, else its component of the field's type.
+    String refName;
+    int64_t refObject = -1;
 };
 struct ComponentPlan {
     const Type* type;
@@ -57,6 +61,7 @@ public:
         if (objects.size() > kMaxObjects) Bad("has more objects than a scene may have");
         ScenePlan plan;
         for (const json& o : objects) plan.push_back(ReadObject(o, plan));
+        ResolveReferences(plan);
         return plan;
     }
 
@@ -106,6 +111,33 @@ private:
         return plan;
     }
 
+    // References may name any object of the scene, before or after the one that
+    // holds the field; the name must be unique and the object must hold what the
+    // field takes.
+    void ResolveReferences(ScenePlan& plan) const {
+        for (ObjectPlan& o : plan)
+            for (ComponentPlan& c : o.components)
+                for (Setting& s : c.settings) {
+                    if (s.refName.IsNull()) continue;
+                    const std::string field = "field '" + s.field->Name().ToUtf8() + "' of '" +
+                                              c.type->FullName().ToUtf8() + "'";
+                    for (size_t i = 0; i < plan.size(); ++i)
+                        if (plan[i].name == s.refName) {
+                            if (s.refObject >= 0) Unknown(field + " names '" + s.refName.ToUtf8() + "', which several objects are");
+                            s.refObject = static_cast<int64_t>(i);
+                        }
+                    if (s.refObject < 0) Unknown(field + " names '" + s.refName.ToUtf8() + "', which is no object of the scene");
+                    const Type* want = s.field->FieldType();
+                    if (want == &TypeOf<SceneObject>() || want == &TypeOf<Transform>()) continue;
+                    bool held = false;
+                    for (const ComponentPlan& other : plan[static_cast<size_t>(s.refObject)].components)
+                        held = held || want->IsAssignableFrom(other.type);
+                    if (!held)
+                        Unknown(field + " needs a '" + want->FullName().ToUtf8() + "' on '" + s.refName.ToUtf8() +
+                                "', which it does not hold");
+                }
+    }
+
     // A parent is named, and must be one object defined before its children.
     int64_t FindParent(const String& name, const ScenePlan& earlier) const {
         int64_t found = -1;
@@ -136,10 +168,21 @@ private:
             for (auto s = it->begin(); s != it->end(); ++s) {
                 const FieldInfo* field = type->GetField(String(s.key()), MemberSet::Instance);
                 if (!field) Unknown("unknown field '" + s.key() + "' on component type '" + name + "'");
-                plan.settings.push_back({field, Convert(*field, s.value(), name)});
+                if (IsReference(*field)) {
+                    if (!s.value().is_string())
+                        Unknown("field '" + s.key() + "' of '" + name + "' needs the name of an object of the scene");
+                    plan.settings.push_back({field, Value(), String(s.value().get_ref<const std::string&>()), -1});
+                    continue;
+                }
+                plan.settings.push_back({field, Convert(*field, s.value(), name), String(), -1});
             }
         }
         return plan;
+    }
+
+    static bool IsReference(const FieldInfo& field) {
+        const Type* t = field.FieldType();
+        return t && TypeOf<EngineObject>().IsAssignableFrom(t);
     }
 
     template <class I>
@@ -230,11 +273,27 @@ void Build(const ScenePlan& plan) {
     }
     for (size_t i = 0; i < plan.size(); ++i)
         if (plan[i].parent >= 0) made[i]->transform()->SetParent(made[plan[i].parent]->transform(), false);
+    std::vector<std::vector<Ref<Component>>> components(plan.size());
     for (size_t i = 0; i < plan.size(); ++i)
         for (const ComponentPlan& c : plan[i].components) {
             Ref<Component> component = made[i]->AddComponent(*c.type);
-            for (const Setting& s : c.settings) s.field->SetValue(component.get(), s.value);
+            components[i].push_back(component);
+            for (const Setting& s : c.settings)
+                if (s.refObject < 0) s.field->SetValue(component.get(), s.value);
         }
+    // References once every component exists, still before any creation callback.
+    for (size_t i = 0; i < plan.size(); ++i)
+        for (size_t k = 0; k < plan[i].components.size(); ++k)
+            for (const Setting& s : plan[i].components[k].settings) {
+                if (s.refObject < 0) continue;
+                const Ref<SceneObject>& target = made[static_cast<size_t>(s.refObject)];
+                const Type& want = *s.field->FieldType();
+                EngineObject* object = &want == &TypeOf<SceneObject>()
+                                           ? static_cast<EngineObject*>(target.get())
+                                           : static_cast<EngineObject*>(target->GetComponent(want).get());
+                Value v = object ? Value(std::static_pointer_cast<Object>(object->shared_from_this())) : Value();
+                s.field->SetValue(components[i][k].get(), v);
+            }
     for (size_t i = 0; i < plan.size(); ++i)
         if (plan[i].active && made[i]) made[i]->SetActive(true);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/ReflectionMembers.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RefReflection.h"
 #include "platform/engine/Scene.h"
 #include "platform/scenes/SceneData.h"
 #include "platform/tests/EngineFixture.h"
@@ -52,6 +53,17 @@ protected:
 struct Marker : Behaviour {};
 struct NotAComponent : Object {};
 
+// Holds references to other objects of its scene; records what it found at creation.
+struct Links : Behaviour {
+    Ref<SceneObject> other;
+    Ref<Marker> marker;
+    Ref<Transform> place;
+    static inline bool linkedAtAwake = false;
+
+protected:
+    void Awake() override { linkedAtAwake = other && marker && place; }
+};
+
 const bool registered = [] {
     CodeUnit& unit = TypeRegistry::LoadUnit("Tests.SceneData");
     TypeRegistry::Register<Mode>(unit, "SceneTests", "Mode").EnumValues({{0, "Off"}, {1, "Fast"}, {2, "Slow"}});
@@ -69,6 +81,11 @@ const bool registered = [] {
         .Field("unsettable", &Settings::unsettable);
     TypeRegistry::Register<Marker>(unit, "SceneTests", "Marker").Base<Behaviour>();
     TypeRegistry::Register<NotAComponent>(unit, "SceneTests", "NotAComponent").Base<Object>();
+    TypeRegistry::Register<Links>(unit, "SceneTests", "Links")
+        .Base<Behaviour>()
+        .Field("other", &Links::other)
+        .Field("marker", &Links::marker)
+        .Field("place", &Links::place);
     return true;
 }();
 
@@ -241,4 +258,38 @@ TEST_F(SceneDataTest, ASceneFileIsRegisteredUnderTheGivenName) {
     Open("FileScene");
     EXPECT_TRUE(SceneObject::Find("FromFile"));
     EXPECT_THROW(SceneData::RegisterFile("Missing", dir + "/no-such-scene.json"), FileNotFoundException);
+}
+
+TEST_F(SceneDataTest, ReferencesNameObjectsOfTheSceneAndAreSetBeforeCreation) {
+    SceneData::Register("Linked", R"({"objects":[
+        {"name":"Holder","components":[{"type":"SceneTests.Links",
+            "settings":{"other":"Later","marker":"Later","place":"Holder"}}]},
+        {"name":"Later","components":[{"type":"SceneTests.Marker"}]}]})");
+    SceneDataTypes::Links::linkedAtAwake = false;
+    Open("Linked");
+    EXPECT_TRUE(SceneDataTypes::Links::linkedAtAwake);
+    auto links = SceneObject::Find("Holder")->GetComponent<SceneDataTypes::Links>();
+    EXPECT_TRUE(links->other == SceneObject::Find("Later"));
+    EXPECT_TRUE(links->marker == SceneObject::Find("Later")->GetComponent<SceneDataTypes::Marker>());
+}
+
+TEST_F(SceneDataTest, AReferenceToNoObjectOrTheWrongOneFailsNamingIt) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"other":"Gone"}}]}]})",
+         "Scene 'Broken': field 'other' of 'SceneTests.Links' names 'Gone', which is no object of the scene."},
+        {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"marker":"H"}}]}]})",
+         "Scene 'Broken': field 'marker' of 'SceneTests.Links' needs a 'SceneTests.Marker' on 'H', which it does not hold."},
+        {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"other":"D"}}]},
+                        {"name":"D"},{"name":"D"}]})",
+         "Scene 'Broken': field 'other' of 'SceneTests.Links' names 'D', which several objects are."},
+        {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"other":5}}]}]})",
+         "Scene 'Broken': field 'other' of 'SceneTests.Links' needs the name of an object of the scene."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf<ArgumentException>(c.json), c.message);
+        EXPECT_FALSE(SceneManager::IsSceneRegistered("Broken"));
+    }
 }
