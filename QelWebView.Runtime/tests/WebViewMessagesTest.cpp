@@ -179,6 +179,17 @@ TEST_F(WebViewMessages, AValidPictureShowsOpaqueOnTheRawImageWithItsOwnSize) {
     EXPECT_TRUE(image->texture()) << "the texture stays set";
 }
 
+TEST_F(WebViewMessages, AJpegPictureShowsToo) {
+    Ref<WebView> view = CreatedView();
+    view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, WebViewTest::MakeJpeg(16, 8, 200)));
+    Ref<Texture2D> shown = image->texture().As<Texture2D>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 16);
+    EXPECT_EQ(shown->height(), 8);
+    EXPECT_NEAR(shown->GetPixel(3, 3).g, 200 / 255.f, 3 / 255.f);
+    EXPECT_EQ(image->color(), Color(1, 1, 1, 1));
+}
+
 TEST_F(WebViewMessages, APictureWithANonZeroCodeOrNoRecordChangesNothing) {
     Ref<WebView> view = CreatedView();
     image->SetColor(Color(0.5f, 0.5f, 0.5f, 0.5f));
