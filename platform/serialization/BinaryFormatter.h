@@ -7,6 +7,9 @@
 //
 // A null root is written as a stream holding one null record and reads back as
 // null. Reading stops at the stream's end record; bytes after it are ignored.
+// An object met twice is written once, so shared objects and cycles come back
+// shared; shared pointers never free a cycle, so a caller that reads one breaks
+// it when done (or its types hold weak back-pointers).
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -23,6 +23,9 @@ static_assert(std::endian::native == std::endian::little, "the stream is little-
 // Items of object and text arrays, and objects, allowed per byte of the stream.
 // Every item the platform's writer makes costs at least one byte.
 constexpr size_t kItemsPerByte = 4;
+// Members of one class record: far more than any registered type has, few enough
+// that the names of a refused record cost little.
+constexpr int32_t kMaxMembers = 4096;
 
 [[noreturn]] void Fail(const char* why) {
     throw SerializationException(String("Not a valid object-graph stream: ") + String(why));
@@ -89,14 +92,14 @@ private:
 
     Value Primitive(PrimitiveType code);
     int64_t Integer(PrimitiveType code);
-    PrimitiveType PrimitiveCode(bool forArray);
+    PrimitiveType PrimitiveCode();
 
     void Library();
     const CodeUnit* UnitOf(int32_t libraryId);
     const Type* ResolveClass(const String& name, int32_t libraryId);
     const Schema& SchemaOf(const Type& t);
     std::vector<StatedType> MemberTypes(int32_t count);
-    std::shared_ptr<Meta> ClassMeta(const String& name, const Type* type, const std::vector<String>& names,
+    std::shared_ptr<Meta> ClassMeta(const Type* type, const std::vector<String>& names,
                                     const std::vector<StatedType>* stated);
     std::shared_ptr<Meta> SystemMeta(const String& name, const std::vector<String>& names,
                                      const std::vector<StatedType>* stated);
@@ -162,12 +165,11 @@ String Reader::Text() {
     return s;
 }
 
-PrimitiveType Reader::PrimitiveCode(bool forArray) {
+PrimitiveType Reader::PrimitiveCode() {
     auto code = static_cast<PrimitiveType>(U8());
     if (code == PrimitiveType::Decimal || code == PrimitiveType::TimeSpan || code == PrimitiveType::DateTime)
         Fail("decimal, time-span and date values are not supported");
     if (!TypeOfPrimitive(code)) Fail("a primitive type code is invalid");
-    (void)forArray;
     return code;
 }
 
@@ -261,7 +263,7 @@ std::vector<StatedType> Reader::MemberTypes(int32_t count) {
     for (auto& t : types) {
         switch (t.binary) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: t.primitive = PrimitiveCode(t.binary == BinaryType::PrimitiveArray); break;
+            case BinaryType::PrimitiveArray: t.primitive = PrimitiveCode(); break;
             case BinaryType::SystemClass: t.className = Text(); break;
             case BinaryType::Class:
                 t.className = Text();
@@ -273,9 +275,8 @@ std::vector<StatedType> Reader::MemberTypes(int32_t count) {
     return types;
 }
 
-std::shared_ptr<Meta> Reader::ClassMeta(const String& name, const Type* type, const std::vector<String>& names,
+std::shared_ptr<Meta> Reader::ClassMeta(const Type* type, const std::vector<String>& names,
                                         const std::vector<StatedType>* stated) {
-    (void)name;
     if (!SerializableMark(*type) || ElementTypeOf(*type))
         Fail(String("type '") + type->FullName() + String("' is not serializable"));
     if (type->IsAbstract()) Fail(String("type '") + type->FullName() + String("' is abstract"));
@@ -360,7 +361,7 @@ Slot Reader::ReadSlot(int depth) {
                 return {Slot::Kind::Reference, Value(), id};
             }
             case Record::MemberPrimitiveTyped: {
-                PrimitiveType code = PrimitiveCode(false);
+                PrimitiveType code = PrimitiveCode();
                 return {Slot::Kind::Value, Primitive(code), 0};
             }
             case Record::ClassWithId:
@@ -473,6 +474,7 @@ int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
     } else {
         String name = Text();
         int32_t count = Count();
+        if (count > kMaxMembers) Fail("a class record has too many members");
         std::vector<String> names;
         names.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) names.push_back(Text());
@@ -481,7 +483,7 @@ int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
         if (typed) stated = MemberTypes(count);
         if (kind == Record::ClassWithMembersAndTypes || kind == Record::ClassWithMembers) {
             int32_t lib = I32();
-            meta = ClassMeta(name, ResolveClass(name, lib), names, typed ? &stated : nullptr);
+            meta = ClassMeta(ResolveClass(name, lib), names, typed ? &stated : nullptr);
         } else {
             meta = SystemMeta(name, names, typed ? &stated : nullptr);
         }
@@ -557,7 +559,7 @@ int32_t Reader::ArrayRecord(Record kind, int depth) {
     switch (kind) {
         case Record::ArraySinglePrimitive:
             n = I32();
-            primitive = PrimitiveCode(true);
+            primitive = PrimitiveCode();
             element = TypeOfPrimitive(primitive);
             break;
         case Record::ArraySingleObject:
@@ -577,7 +579,7 @@ int32_t Reader::ArrayRecord(Record kind, int depth) {
             if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) Fail("an item type code is invalid");
             switch (static_cast<BinaryType>(b)) {
                 case BinaryType::Primitive:
-                    primitive = PrimitiveCode(true);
+                    primitive = PrimitiveCode();
                     element = TypeOfPrimitive(primitive);
                     break;
                 case BinaryType::String: element = &TypeOf<String>(); break;

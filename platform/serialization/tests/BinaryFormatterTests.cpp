@@ -324,6 +324,11 @@ TEST_F(BinaryFormatter, MalformedAndHostileStreamsAreRefused) {
         {"nulls beyond the budget", Stream().Header().U8(16).I32(1).I32(1000000).U8(14).I32(1000000).End().b},
         {"null run past the array", Stream().Header().U8(16).I32(1).I32(2).U8(13).U8(3).End().b},
         {"empty null run", Stream().Header().U8(16).I32(1).I32(1).U8(13).U8(0).End().b},
+        {"member count past the limit", [] {
+             Bytes b = Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(5000).b;
+             b.resize(b.size() + 5000, 0);
+             return b;
+         }()},
         {"member count beyond stream", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(0x7FFFFFF0).End().b},
         {"library not defined", Stream().Header().ItemClass(1).U8(10).I32(1).End().b},
         {"unknown library", Stream().Header().U8(12).I32(2).Text("Elsewhere").ItemClass(1).U8(10).I32(1).End().b},
