@@ -98,6 +98,18 @@ TEST_F(EngineTexture, Pixels32RoundTripAndAWrongCountIsRefused) {
     EXPECT_THROW(t->SetPixels32(three), ArgumentException);
 }
 
+TEST_F(EngineTexture, ABlockWriteQuantisesIntoPlaceAndMustLieInsideTheTexture) {
+    Ref<Texture2D> t = Texture2D::Create(3, 3, TextureFormat::RGB24);
+    const std::vector<Color> block = {{0.3f, 0, 0, 0.5f}, {1, 1, 1, 0}};
+    t->SetPixels(1, 2, 2, 1, block);
+    EXPECT_EQ(t->GetPixel(1, 2), (Color{77 / 255.f, 0, 0, 1}));
+    EXPECT_EQ(t->GetPixel(2, 2), Color::white());
+    EXPECT_EQ(t->GetPixel(0, 2), Color::black());
+    EXPECT_THROW(t->SetPixels(2, 2, 2, 1, block), ArgumentException);
+    EXPECT_THROW(t->SetPixels(0, 0, 1, 1, block), ArgumentException);
+    EXPECT_THROW(t->SetPixels(-1, 0, 2, 1, block), ArgumentException);
+}
+
 TEST_F(EngineTexture, ApplyIsCountedAndComputesTheMipLevelsAsBoxAverages) {
     Ref<Texture2D> t = Texture2D::Create(2, 2, TextureFormat::RGBAFloat, true);
     t->SetPixels(std::vector<Color>{{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}});
