@@ -151,6 +151,19 @@ TEST_F(BinaryFormatter, AStructureIsCopiedNotShared) {
     EXPECT_EQ(other->x, 7);
 }
 
+TEST_F(BinaryFormatter, ATextHeldTwiceIsWrittenOnce) {
+    auto p = std::make_shared<Player>();
+    p->name = "unique-name";
+    p->any = Value(p->name);  // the same text object
+    Bytes bytes = S::Serialize(Value(p));
+    std::string text(bytes.begin(), bytes.end());
+    size_t first = text.find("unique-name");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("unique-name", first + 1), std::string::npos);
+    auto r = S::Deserialize(bytes).As<Player>();
+    EXPECT_EQ(r->any, Value(String("unique-name")));
+}
+
 TEST_F(BinaryFormatter, BaseFieldsTravelUnderTheBaseName) {
     auto h = std::make_shared<Hero>();
     h->title = "the Bold";
