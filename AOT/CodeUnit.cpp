@@ -3,12 +3,28 @@
 #include "AOT/AOTQelResponser.h"
 #include "AOT/AotConstants.h"
 #include "AOT/HotUpdateController.h"
+#include "AOT/SceneCheck.h"
 #include "AOT/ShuShuAOT.h"
 #include "AOT/SkipSplash.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/ReflectionMembers.h"
+#include "platform/engine/RefReflection.h"
 
 using namespace Platform;
+
+// The boot scene's settings, by the names the scene data uses.
+void RegisterSceneCheckType(CodeUnit& unit) {
+    TypeRegistry::Register<SceneCheck>(unit, "", "SceneCheck")
+        .Base<Behaviour>()
+        .Field("_btnClear", &SceneCheck::_btnClear)
+        .Field("_textTip", &SceneCheck::_textTip)
+        .Field("sliderLoading", &SceneCheck::sliderLoading)
+        .Field("splash", &SceneCheck::splash)
+        .Field("splashDisplayTime", &SceneCheck::splashDisplayTime)
+        .Field("spine", &SceneCheck::spine)
+        .Field("bg", &SceneCheck::bg)
+        .Field("complianceDone", &SceneCheck::complianceDone, MemberFlags::Private);
+}
 
 namespace {
 
@@ -21,6 +37,7 @@ void RegisterTypes(CodeUnit& unit) {
     TypeRegistry::Register<AOTQelResponser>(unit, "", "AOTQelResponser").Base<Behaviour>();
     TypeRegistry::Register<SkipSplash>(unit, "", "SkipSplash").Base<Object>();
     TypeRegistry::Register<HotUpdateController>(unit, "", "HotUpdateController").Base<Behaviour>();
+    RegisterSceneCheckType(unit);
     const Type& shushu = TypeRegistry::Register<Qel::ShuShuAOT>(unit, "Qel", "ShuShuAOT").Base<Object>().Get();
     TypeRegistry::Register<Qel::ShuShuAOT::InitializationEndEvent>(unit, shushu, "InitializationEndEvent")
         .Base<Object>()

@@ -1,84 +1,138 @@
-// The headless app: builds a small scene in code, runs a bounded number of
-// frames at the target frame rate, prints the engine log in colour and the
-// path of the log file it wrote. A launcher drives the modules of a sample
-// game unit.
+// The headless app, booting as it does on a phone: the load-time hooks run and
+// the start-up splash is stopped from a worker, the boot scene (a data file of
+// the read-only folder) checks the content server, downloads what changed with a
+// progress bar on the terminal, loads the metadata and the four game code units
+// from the verified bundles and opens "Login", whose launcher runs the game's
+// modules. Exit status: 0 once the game ran its frames, 1 when the boot failed
+// (the clear button was pressed), 2 for bad settings or a boot that never ended.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "Orvane.Core/runtime/Logger.h"
+#include "AOT/SkipSplash.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
-#include "Orvane.Core/runtime/OrvaneLauncher.h"
-#include "Orvane.Core/utility/Debug.h"
+#include "app/AppSettings.h"
+#include "platform/content/AssetCatalogue.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LoadHooks.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SplashScreen.h"
+#include "platform/java/JavaVm.h"
+#include "platform/scenes/SceneData.h"
+#include "platform/ui/Widgets.h"
 
 using namespace Platform;
-using Orvane::DebugColor;
-using Orvane::Utility::Debug;
-
-namespace Sample {
-void LoadSampleUnit();
-}
+namespace fs = std::filesystem;
 
 namespace {
 
-std::filesystem::path DataRoot() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path() / "app-data";
-    return exe.parent_path().parent_path() / "app-data";
+constexpr int kFrameRate = 30;
+constexpr double kSplashSeconds = 2.0;
+
+Content::CatalogueSettings CatalogueSettingsOf(const AppSettings& s) {
+    Content::CatalogueSettings c;
+    c.readOnlyFolder = s.readOnlyFolder;
+    c.persistentFolder = s.persistentFolder;
+    c.serverAddress = s.contentServer;
+    c.publicKeyPem = s.publicKeyPem;
+    c.allowPlainHttp = s.allowPlainHttp;
+    return c;
 }
 
-constexpr int kFrames = 45;
+// A key pressed on the terminal (non-blocking); never on a pipe.
+bool KeyPressed() {
+    if (::isatty(STDIN_FILENO) != 1) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    char c;
+    return ::read(STDIN_FILENO, &c, 1) == 1;
+}
+
+// Watches the boot each frame: presses the clear button when asked to, and ends
+// the app once the game has run its frames after "Login" opened.
+struct BootWatch {
+    const AppSettings& settings;
+    int loginFrame = -1;
+    bool announcedClear = false;
+
+    void Frame() {
+        if (loginFrame < 0) {
+            auto clear = SceneObject::Find("BootCanvas/BtnClear");
+            if (clear && clear->activeInHierarchy()) {
+                if (!announcedClear && !settings.pressClear) {
+                    std::printf("The update failed: press Enter to clean the downloaded content and quit.\n");
+                    std::fflush(stdout);
+                }
+                announcedClear = true;
+                if (settings.pressClear || KeyPressed()) {
+                    if (auto button = clear->GetComponent<UI::Button>()) button->Click();
+                }
+            }
+            return;
+        }
+        if (Time::frameCount() - loginFrame >= settings.gameFrames) Application::Quit(0);
+    }
+};
+
+int Boot(const AppSettings& settings) {
+    Application::SetStreamingAssetsPath(settings.readOnlyFolder);
+    Application::SetPersistentDataPath(settings.persistentFolder);
+    Application::SetTargetFrameRate(kFrameRate);
+
+    Java::VmSettings vm;
+    vm.classPath = settings.javaClassPath;
+    Java::JavaVm::Start(vm);
+    Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
+
+    // Before the splash and the first scene, as the engine runs them on a phone.
+    RegisterAotLoadHooks();
+    LoadHooks::Run(LoadHookPoint::BeforeSplashScreen);
+    SplashScreen::Show(kSplashSeconds);
+
+    SceneData::RegisterFile("Boot", (fs::path(settings.readOnlyFolder) / settings.bootScene).string());
+    BootWatch watch{settings};
+    SceneManager::sceneLoaded() += [&watch](Scene scene, LoadSceneMode) {
+        if (scene.name() == String("Login")) watch.loginFrame = Time::frameCount();
+    };
+    Orvane::OrvaneDriver::Instance()->UpdateHandler += [&watch] { watch.Frame(); };
+    SceneManager::LoadScene("Boot");
+
+    const int frames = Engine::Run(settings.maxSeconds * kFrameRate);
+    const bool quit = Application::IsQuitRequested();
+    Content::AssetCatalogue::Shutdown();
+    if (!quit) {
+        std::fprintf(stderr, "orvane_app: the boot did not end within %d s (%d frames)\n", settings.maxSeconds, frames);
+        return 2;
+    }
+    if (watch.loginFrame < 0) return 1;  // quit from the failure screen
+    return Application::QuitExitCode();
+}
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    AppSettings settings;
+    try {
+        settings = LoadAppSettings(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvane_app: %s\n%s", e.what(), AppUsage());
+        return 2;
+    }
+    if (settings.help) {
+        std::printf("%s", AppUsage());
+        return 0;
+    }
     Engine::Reset();
     Log::AddSink(ConsoleSink::ForStdout());
-    const auto root = DataRoot();
-    Application::SetPersistentDataPath(String((root / "persistent").string()));
-    Application::SetStreamingAssetsPath(String((root / "streaming").string()));
-    Application::SetTargetFrameRate(30);
-
-    auto loggerObject = SceneObject::Create("Logger");
-    loggerObject->AddComponent<Orvane::Logger>([](Orvane::Logger& l) {
-        l.logFilePathType = Orvane::LogFilePathType::PersistentPath;
-    });
-
-    Debug::LogInfo("Headless app started");
-    Debug::LogInfo("A green information line", DebugColor::green);
-    Debug::LogWarning("A warning line");
-    Debug::LogError("An error line");
-    Debug::LogInfo("A line tied to its object", loggerObject, DebugColor::purple);
-
-    auto driver = Orvane::OrvaneDriver::Instance();
-    int fixedSteps = 0;
-    driver->FixedUpdateHandler += [&] { ++fixedSteps; };
-    driver->UpdateHandler += [&] {
-        if (Time::frameCount() % 15 == 0)
-            Debug::LogInfo(fmt::format("frame {} at {:.2f} s, {} fixed steps so far", Time::frameCount(),
-                                       Time::time(), fixedSteps),
-                           DebugColor::teal);
-        if (Time::frameCount() == kFrames) Application::Quit(0);
-    };
-
-    // The sample game unit loads after the framework; the launcher finds its
-    // modules, initialises them now, refreshes them each frame and terminates
-    // them when it is destroyed.
-    Sample::LoadSampleUnit();
-    auto launcherObject = SceneObject::Create("Launcher");
-    launcherObject->AddComponent<Orvane::OrvaneLauncher>();
-
-    const int frames = Engine::Run(kFrames + 1);
-    Debug::LogInfo(fmt::format("Ran {} frames", frames));
-    EngineObject::DestroyImmediate(launcherObject);
-
-    const auto logFile = root / "persistent" / "Logs" / "GameLog.log";
-    std::printf("Log file: %s\n", logFile.string().c_str());
+    int status = 2;
+    try {
+        status = Boot(settings);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvane_app: %s\n", e.what());
+    }
     Engine::Reset();
-    return Application::QuitExitCode();
+    return status;
 }

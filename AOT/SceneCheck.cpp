@@ -1,0 +1,263 @@
+#include "AOT/SceneCheck.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "AOT/AOTQelResponser.h"
+#include "AOT/AotConstants.h"
+#include "AOT/HotUpdateController.h"
+#include "AOT/ShuShuAOT.h"
+#include "Orvane.Core/utility/Debug.h"
+#include "Orvane.Core/utility/Engine.h"
+#include "QelBridge/IAPBridge.h"
+#include "platform/content/AssetCatalogue.h"
+#include "platform/content/WebRequest.h"
+#include "platform/core/ToText.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/interp/CodeUnitLoader.h"
+#include "platform/interp/Metadata.h"
+#include "platform/tween/Tween.h"
+
+using namespace Platform;
+using Platform::Content::AssetCatalogue;
+using Platform::Content::OperationStatus;
+using Orvane::DebugColor;
+using Orvane::Utility::Debug;
+
+namespace {
+
+// The texts of the flow, as UTF-8.
+constexpr const char* kChecking = "\xE6\xAD\xA3\xE5\x9C\xA8\xE6\xA3\x80\xE6\xB5\x8B\xE6\x9B\xB4\xE6\x96\xB0...";
+constexpr const char* kFailed =
+    "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
+    "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF";
+constexpr const char* kGameUnits[] = {"appcontent", "Halvet.Runtime", "MainGame", "velm"};
+
+void Info(const String& text) { Log::Write(LogType::Log, text); }
+
+// Joins like the platform's path join: a separator unless the folder already ends in one.
+String JoinPath(const String& folder, const char* name) {
+    std::string f = folder.IsNull() ? std::string() : folder.ToUtf8();
+    if (!f.empty() && f.back() != '/') f.push_back('/');
+    return String(f + name);
+}
+
+// The engine's JSON utility for plain records: keys match fields by exact name,
+// a missing key (or a value of another kind) leaves the field absent. Text that
+// is no JSON object is treated as an unreadable file: the boot goes on.
+bool ParseAppStage(const String& text, AppStage& out) {
+    auto j = nlohmann::json::parse(text.ToUtf8(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    if (auto v = j.find("Version"); v != j.end() && v->is_string()) out.Version = v->get<std::string>();
+    if (auto s = j.find("Stage"); s != j.end() && s->is_string()) out.Stage = s->get<std::string>();
+    return true;
+}
+
+std::vector<uint8_t> ReadAsset(const String& key) {
+    auto op = AssetCatalogue::LoadTextAssetAsync(Value(key));
+    op.WaitForCompletion();
+    // The handle is kept, as the flow never releases it.
+    if (op.Status() != OperationStatus::Succeeded) return {};
+    return op.Result().bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SceneCheck::ReadBytesFromCatalogue(const String& key) {
+    return ReadAsset(String("Assets/MainGame/Packs/HotfixDlls/Android/") + key + String(".dll.bytes"));
+}
+
+std::vector<uint8_t> SceneCheck::ReadAotFromCatalogue(const String& key) {
+    return ReadAsset(String("Assets/MainGame/Packs/AotDlls/Android/") + key + String(".dll.bytes"));
+}
+
+std::vector<uint8_t> SceneCheck::ReadBytesFromResource(const String& key) {
+    // The app's built-in resources are files of its read-only folder.
+    const String path = JoinPath(Application::streamingAssetsPath(), "Resources/AotDlls/Android/");
+    std::ifstream in((path + key + String(".dll")).ToUtf8(), std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void SceneCheck::Awake() {
+    Info("[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81");
+    AOTQelResponser::OnQELComplianceEvent += Delegate<void()>::Bind<&SceneCheck::OnQELComplianceEvent>(this);
+    complianceDone = Qel::ComplianceBridge::GetComplianceState();
+    Info(String("[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: ") + ToText(complianceDone));
+    _textTip->SetText(kChecking);
+    _btnClear->SetActive(false);
+    sliderLoading->gameObject()->SetActive(false);
+    splash->gameObject()->SetActive(true);
+    controller_ = HotUpdateController::Instance();
+    controller_->CatalogCheckSuccess += Delegate<void(String, int64_t)>::Bind<&SceneCheck::CatalogCheckSuccess>(this);
+    controller_->CatalogUpdateErrorEvent += Delegate<void(String)>::Bind<&SceneCheck::CatalogUpdateErrorEvent>(this);
+    controller_->CatalogUpdateCompleteEvent += Delegate<void()>::Bind<&SceneCheck::CatalogUpdateCompleteEvent>(this);
+    controller_->CatalogAssetDownloadingEvent +=
+        Delegate<void(float, String)>::Bind<&SceneCheck::CatalogAssetDownloadingEvent>(this);
+    if (complianceDone) {
+        Info("[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 \xE7\x9B\xB4\xE6\x8E\xA5 "
+             "LoadVersion");
+        LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
+    } else {
+        Info("[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!");
+    }
+}
+
+void SceneCheck::OnQELComplianceEvent() {
+    if (complianceDone) {
+        Info("[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C"
+             "\xE7\x9B\xB4\xE6\x8E\xA5return");
+        return;
+    }
+    Info("[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C\xE6\x84\x8F\xE5\x90"
+         "\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion");
+    complianceDone = true;
+    LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
+}
+
+void SceneCheck::LoadVersion(Action callback) {
+    const String filePath = JoinPath(Application::streamingAssetsPath(), AotConstants::CatalogueVersionFilePath);
+    Info(String("[test] LoadVersion, filePath: ") + filePath);
+    Ref<SceneCheck> self(this);
+    Content::WebRequest::GetText(filePath, [self, callback](const Content::WebResponse& r) {
+        // The scene may be gone by the time the text arrives.
+        if (!self) return;
+        AppStage stage;
+        if (r.ok && ParseAppStage(r.text, stage)) {
+            AotConstants::CatalogueVersion = stage.Version;
+            AotConstants::State = stage.Stage;
+        }
+        callback();
+    });
+}
+
+void SceneCheck::StartTask() {
+    Info("[test] StartTask");
+    if (!AotConstants::State.IsNull() && AotConstants::State.ToLowerInvariant() == String("dev"))
+        Debug::LogInfo(String("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: ") + ToText(AotConstants::CatalogueVersion),
+                       DebugColor::cyan);
+    Ref<SceneCheck> self(this);
+    Orvane::Utility::Engine::AddDelayTask(0.3f, [self] {
+        if (!self) return;
+        self->spine->SetActive(true);
+        Orvane::Utility::Engine::AddDelayTask(self->splashDisplayTime, [self] {
+            if (!self) return;
+            self->spine->SetActive(false);
+            Tween::Fade(self->splash, 0.0f, 0.3f)->OnComplete([self] {
+                if (self) self->StartUpdateAsset();
+            });
+        });
+    });
+}
+
+void SceneCheck::StartUpdateAsset() {
+    Info("[test] StartUpdateAsset!!");
+    Qel::ShuShuAOT::InitializationEndEvent e;
+    e.is_success = true;
+    e.initialization_error_reason = "";
+    Qel::ShuShuAOT::LogInitializationEnd(e);
+    HotUpdateController::Instance()->StartCatalogAllUpdate();
+}
+
+void SceneCheck::CatalogCheckSuccess(String /*formatBytes*/, int64_t downloadLength) {
+    Info("[test] CatalogCheckSuccess!!!");
+    if (downloadLength >= 1) sliderLoading->gameObject()->SetActive(true);
+    Qel::ShuShuAOT::ReceiveHotUpdateEvent e;
+    e.is_success = true;
+    e.receive_error_reason = "";
+    e.hot_update_package_version = AotConstants::CatalogueVersion;
+    Qel::ShuShuAOT::LogReceiveHotUpdate(e);
+}
+
+void SceneCheck::CatalogAssetDownloadingEvent(float precent, String msg) {
+    sliderLoading->SetValue(precent);
+    _textTip->SetText(std::move(msg));
+}
+
+void SceneCheck::ShowFailure() {
+    _textTip->SetText(kFailed);
+    sliderLoading->gameObject()->SetActive(false);
+    _btnClear->SetActive(true);
+}
+
+void SceneCheck::CatalogUpdateErrorEvent(String msg) {
+    Log::Write(LogType::Error, String("[CatalogUpdateErrorEvent]") + msg);
+    ShowFailure();
+    Qel::ShuShuAOT::ReceiveHotUpdateEvent receive;
+    receive.is_success = false;
+    receive.receive_error_reason = msg;
+    receive.hot_update_package_version = AotConstants::CatalogueVersion;
+    Qel::ShuShuAOT::LogReceiveHotUpdate(receive);
+    Qel::ShuShuAOT::HotUpdateEndEvent end;
+    end.is_success = false;
+    end.hot_update_package_version = AotConstants::CatalogueVersion;
+    end.hot_update_error_reason = msg;
+    Qel::ShuShuAOT::LogHotUpdateEnd(end);
+}
+
+void SceneCheck::CatalogUpdateCompleteEvent() {
+    Info("[test] CatalogUpdateCompleteEvent!!!");
+    Qel::ShuShuAOT::HotUpdateEndEvent e;
+    e.is_success = true;
+    e.hot_update_package_version = AotConstants::CatalogueVersion;
+    Qel::ShuShuAOT::LogHotUpdateEnd(e);
+    LoadMetadataForAOTAssemblies();
+    StartGame();
+}
+
+void SceneCheck::LoadMetadataForAOTAssemblies() {
+    Info("[test] LoadMetadataForAOTAssemblies");
+    const auto mode = Interp::MetadataMode::SuperSet;
+    for (const std::string& name : AotConstants::AotMetaAssemblyFiles()) {
+        const auto bytes = ReadAotFromCatalogue(String(name));
+        const auto ret = Interp::LoadMetadata(bytes, mode);
+        Info(String("LoadMetadataForAOTAssembly:") + String(name) + String(". mode:") + String(Interp::ToName(mode)) +
+             String(" ret:") + String(Interp::ToName(ret)));
+    }
+}
+
+void SceneCheck::StartGame() {
+    Info("[test] StartGame!!!");
+    for (const char* name : kGameUnits) {
+        const auto bytes = ReadBytesFromCatalogue(name);
+        try {
+            Interp::LoadCodeUnit(bytes);
+        } catch (const std::exception& e) {
+            // A missing or broken unit must not leave the user on a progress
+            // text: nothing further is loaded and the clear button is the way on.
+            Log::Write(LogType::Error, String("[test] StartGame: code unit ") + String(name) +
+                                           String(" could not be loaded: ") + String(e.what()));
+            ShowFailure();
+            return;
+        }
+    }
+    AssetCatalogue::LoadSceneAsync("Login", LoadSceneMode::Single, true, 100);
+}
+
+void SceneCheck::OnBtnClear() {
+    AssetCatalogue::CleanBundleCache();
+    Orvane::Utility::Engine::Quit();
+}
+
+const MessageTable* SceneCheck::Messages() const {
+    static const MessageTable table = MessageTable::Of<SceneCheck>({{"OnBtnClear", &SceneCheck::OnBtnClearMessage}});
+    return &table;
+}
+
+void SceneCheck::OnDestroy() {
+    // Only a controller that is still alive: the destruction step never makes one.
+    if (controller_) {
+        controller_->CatalogCheckSuccess -=
+            Delegate<void(String, int64_t)>::Bind<&SceneCheck::CatalogCheckSuccess>(this);
+        controller_->CatalogUpdateErrorEvent -=
+            Delegate<void(String)>::Bind<&SceneCheck::CatalogUpdateErrorEvent>(this);
+        controller_->CatalogUpdateCompleteEvent -=
+            Delegate<void()>::Bind<&SceneCheck::CatalogUpdateCompleteEvent>(this);
+        controller_->CatalogAssetDownloadingEvent -=
+            Delegate<void(float, String)>::Bind<&SceneCheck::CatalogAssetDownloadingEvent>(this);
+    }
+    AOTQelResponser::OnQELComplianceEvent -= Delegate<void()>::Bind<&SceneCheck::OnQELComplianceEvent>(this);
+}
