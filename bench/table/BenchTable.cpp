@@ -6,9 +6,15 @@
 // A pairs file has one pair a line: benchmark name, reference name, goal
 // ("<=1.5", ">=1", or "-" for a figure that is only reported); '#' starts a
 // comment. Both names of a pair must come from the same run, so a pair lives in
-// the pairs file of the one binary that measures both. With --check the
-// table's figures are not judged (the run was too short to mean anything);
-// only a pair that names a benchmark the run did not produce fails.
+// the pairs file of the one binary that measures both: bench_X.pairs is read
+// against bench_X.json only. With --check the table's figures are not judged
+// (the run was too short to mean anything); only a pair that names a benchmark
+// the run did not produce fails.
+//
+// Times are CPU time of the benchmark's thread (system time included), so
+// that another process sharing the pinned core does not count; benchmarks that
+// time themselves (names ending "/manual_time") or ask for wall-clock time
+// ("/real_time") are taken by real time.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -25,6 +31,14 @@ namespace {
 struct Pair {
     std::string file, benchmark, reference, goal;
 };
+
+// "dir/bench_x.pairs" and "out/bench_x.json" both give "bench_x".
+std::string Stem(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.find('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
 
 double ToNanoseconds(double t, const std::string& unit) {
     if (unit == "us") return t * 1e3;
@@ -43,7 +57,8 @@ void ReadResults(const std::string& path, std::map<std::string, double>& times) 
     for (const auto& b : doc.at("benchmarks")) {
         if (b.contains("error_occurred") && b["error_occurred"].get<bool>()) continue;
         std::string name = b.value("run_name", b.value("name", ""));
-        double t = ToNanoseconds(b.at("real_time").get<double>(), b.value("time_unit", "ns"));
+        const bool wall = name.ends_with("/manual_time") || name.ends_with("/real_time");
+        double t = ToNanoseconds(b.at(wall ? "real_time" : "cpu_time").get<double>(), b.value("time_unit", "ns"));
         if (b.value("run_type", "iteration") == "aggregate") {
             if (b.value("aggregate_name", "") == "median") medians[name] = t;
         } else {
@@ -101,13 +116,13 @@ int main(int argc, char** argv) {
         else (results ? resultFiles : pairFiles).push_back(a);
     }
     try {
-        std::map<std::string, double> times;
-        for (const auto& r : resultFiles) ReadResults(r, times);
+        std::map<std::string, std::map<std::string, double>> runs;  // by binary
+        for (const auto& r : resultFiles) ReadResults(r, runs[Stem(r)]);
         std::vector<Pair> pairs;
         for (const auto& f : pairFiles)
             for (auto& p : ReadPairs(f)) pairs.push_back(p);
 
-        int missing = 0;
+        int missing = 0, goals = 0, met = 0;
         std::size_t wb = 9, wr = 9;
         for (const auto& p : pairs) {
             wb = std::max(wb, p.benchmark.size());
@@ -117,6 +132,7 @@ int main(int argc, char** argv) {
                                          wr, "time", "ref time", "ratio", "goal", "met");
         std::cout << header << "\n" << std::string(header.size(), '-') << "\n";
         for (const auto& p : pairs) {
+            const std::map<std::string, double>& times = runs[Stem(p.file)];
             auto b = times.find(p.benchmark), r = times.find(p.reference);
             if (b == times.end() || r == times.end()) {
                 std::cout << fmt::format("{:<{}}  {:<{}}  missing from the run ({})\n", p.benchmark, wb, p.reference, wr,
@@ -125,10 +141,15 @@ int main(int argc, char** argv) {
                 continue;
             }
             double ratio = b->second / r->second;
+            const std::string verdict = check ? "(not timed)" : Met(p.goal, ratio);
+            if (p.goal != "-") ++goals;
+            if (verdict == "yes") ++met;
             std::cout << fmt::format("{:<{}}  {:<{}}  {:>10}  {:>10}  {:>7.3f}  {:>6}  {}\n", p.benchmark, wb,
                                      p.reference, wr, Human(b->second), Human(r->second), ratio, p.goal,
-                                     check ? "(not timed)" : Met(p.goal, ratio));
+                                     verdict);
         }
+        if (!check) std::cout << "\n" << met << " of " << goals << " goals met\n";
+        if (missing) std::cout << missing << " pairs missing from the run\n";
         return missing == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "bench_table: " << e.what() << "\n";
