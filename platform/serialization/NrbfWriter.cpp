@@ -7,7 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/serialization/BinaryFormatter.h"
@@ -63,7 +63,7 @@ private:
     std::unordered_map<const CodeUnit*, int32_t> libraries_;
     std::unordered_map<const Type*, int32_t> metadata_;  // id of the first class record of each type
     std::unordered_map<const Type*, Schema> schemas_;
-    std::unordered_map<std::type_index, const Type*> types_;
+    std::unordered_map<const std::type_info*, const Type*> types_;
 };
 
 int32_t NextId(int32_t& counter) {
@@ -138,7 +138,7 @@ const Schema& Writer::SchemaOf(const Type& t) {
 
 // The registry is locked on each lookup; a graph has few classes and many objects.
 const Type& Writer::TypeOfObject(const Object& o) {
-    auto [it, added] = types_.emplace(std::type_index(typeid(o)), nullptr);
+    auto [it, added] = types_.try_emplace(&typeid(o), nullptr);
     if (added) it->second = &o.GetType();
     return *it->second;
 }
@@ -275,7 +275,7 @@ void Writer::Slot(const Value& v) {
                 Inline(SchemaOf(t), v, o.get());
                 return;
             }
-            auto [it, added] = objectIds_.emplace(o.get(), 0);
+            auto [it, added] = objectIds_.try_emplace(o.get(), 0);
             if (added) {
                 it->second = NextId(nextId_);
                 queue_.emplace_back(o, it->second);
