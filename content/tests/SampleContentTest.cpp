@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,7 +101,8 @@ TEST_F(SampleContent, TheGameUnitsAreListedAfterEveryUnitLoadedBeforeInBootOrder
 
 TEST_F(SampleContent, TheLauncherInLoginFindsAndRunsTheModulesOfTheLoadedUnits) {
     BootOnce();
-    const std::filesystem::path persistent = std::filesystem::path(std::getenv("ORVANE_TEST_TMP")) / "content-login";
+    const char* tmp = std::getenv("ORVANE_TEST_TMP");
+    const std::filesystem::path persistent = std::filesystem::path(tmp ? tmp : "/tmp") / "content-login";
     std::filesystem::remove_all(persistent);
     Application::SetPersistentDataPath(String(persistent.string()));
 

@@ -15,12 +15,12 @@ public:
     // Throws BadImageFormatException (see CodeUnitLoader.h) when the bytes are
     // not an ELF shared library for this machine or the dynamic loader refuses them.
     static SharedLibrary FromBytes(std::span<const uint8_t> bytes);
+    // The same for a library file, for comparisons and tools.
+    static SharedLibrary FromFile(const std::string& path);
     // Whether the bytes (checked as FromBytes checks them) are a library whose
     // dynamic symbol table defines the function `symbol`, read without loading
     // it, so that none of its code runs. Throws as FromBytes for bad bytes.
     static bool Exports(std::span<const uint8_t> bytes, const char* symbol);
-    // The same for a library file, for comparisons and tools.
-    static SharedLibrary FromFile(const std::string& path);
 
     SharedLibrary(SharedLibrary&& other) noexcept
         : handle_(std::exchange(other.handle_, nullptr)), fd_(std::exchange(other.fd_, -1)) {}
