@@ -126,6 +126,23 @@ const Files& MadeFiles(const std::string& name, int count, size_t size) {
     return made.back().second;
 }
 
+const fs::path& Tree();
+
+// Every file set is made before the first measurement, so no benchmark's timing
+// holds the making of files. (No sync: files that reach the disk make every
+// later cut-and-rewrite wait for the disk, which only measures the disk.)
+void Prepare() {
+    static const bool done = [] {
+        MadeFiles("read-large", 1, kLarge);
+        MadeFiles("read-small", kSmallFiles, kSmall);
+        MadeFiles("write-large", 1, kLarge);
+        MadeFiles("write-small", kSmallFiles, kSmall);
+        Tree();
+        return true;
+    }();
+    (void)done;
+}
+
 std::vector<std::uint8_t> BareRead(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
@@ -153,22 +170,26 @@ void BareWrite(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }
 
 void BM_ReadFile_OneMiB(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("read-large", 1, kLarge);
     for (auto _ : state) benchmark::DoNotOptimize(IO::ReadFile(f.paths[0]));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 void BM_BareRead_OneMiB(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("read-large", 1, kLarge);
     for (auto _ : state) benchmark::DoNotOptimize(BareRead(f.native[0]));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 void BM_ReadFile_ManySmall(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("read-small", kSmallFiles, kSmall);
     for (auto _ : state)
         for (const auto& p : f.paths) benchmark::DoNotOptimize(IO::ReadFile(p));
     state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
 void BM_BareRead_ManySmall(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("read-small", kSmallFiles, kSmall);
     for (auto _ : state)
         for (const auto& p : f.native) benchmark::DoNotOptimize(BareRead(p));
@@ -176,18 +197,21 @@ void BM_BareRead_ManySmall(benchmark::State& state) {
 }
 
 void BM_WriteBinaryFile_OneMiB(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("write-large", 1, kLarge);
     const std::vector<std::uint8_t> bytes(kLarge, 'y');
     for (auto _ : state) IO::WriteBinaryFile(bytes, f.paths[0]);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 void BM_BareWrite_OneMiB(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("write-large", 1, kLarge);
     const std::vector<std::uint8_t> bytes(kLarge, 'y');
     for (auto _ : state) BareWrite(f.native[0], bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 void BM_WriteBinaryFile_ManySmall(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("write-small", kSmallFiles, kSmall);
     const std::vector<std::uint8_t> bytes(kSmall, 'y');
     for (auto _ : state)
@@ -195,6 +219,7 @@ void BM_WriteBinaryFile_ManySmall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
 void BM_BareWrite_ManySmall(benchmark::State& state) {
+    Prepare();
     const auto& f = MadeFiles("write-small", kSmallFiles, kSmall);
     const std::vector<std::uint8_t> bytes(kSmall, 'y');
     for (auto _ : state)
@@ -223,6 +248,7 @@ const fs::path& Tree() {
 }
 
 void BM_GetAllFiles_Tree(benchmark::State& state) {
+    Prepare();
     const String root(Tree().string());
     for (auto _ : state) benchmark::DoNotOptimize(IO::GetAllFiles(root));
     state.SetItemsProcessed(state.iterations() * kTreeFiles);
@@ -234,6 +260,7 @@ int Collect(const char* path, const struct stat* st, int type, struct FTW*) {
     return 0;
 }
 void BM_Nftw_Tree(benchmark::State& state) {
+    Prepare();
     const std::string root = Tree().string();
     for (auto _ : state) {
         std::vector<std::string> out;
@@ -313,12 +340,14 @@ void GraphCounters(benchmark::State& state) {
 }
 
 void BM_WriterFormattedBinary_Graph(benchmark::State& state) {
+    Prepare();
     const Platform::Value root(Graph());
     const String path = GraphFile();
     for (auto _ : state) IO::WriterFormattedBinary(path, root);
     GraphCounters(state);
 }
 void BM_WriteBinaryFile_GraphBytes(benchmark::State& state) {
+    Prepare();
     const String path = GraphFile();
     const auto bytes = IO::ReadFile(path);
     const String copy((Root() / "graph-bytes.dat").string());
@@ -326,6 +355,7 @@ void BM_WriteBinaryFile_GraphBytes(benchmark::State& state) {
     GraphCounters(state);
 }
 void BM_ReadFormattedBinary_Graph(benchmark::State& state) {
+    Prepare();
     const String path = GraphFile();
     int64_t peak = 0;
     for (auto _ : state) {
@@ -343,6 +373,7 @@ void BM_ReadFormattedBinary_Graph(benchmark::State& state) {
     state.counters["peak_alloc_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(fs::file_size(path.ToUtf8()));
 }
 void BM_ReadFile_GraphBytes(benchmark::State& state) {
+    Prepare();
     const String path = GraphFile();
     for (auto _ : state) benchmark::DoNotOptimize(IO::ReadFile(path));
     GraphCounters(state);
