@@ -32,11 +32,11 @@ namespace {
 #ifdef NDEBUG
 constexpr std::size_t kBundles = 8;
 constexpr std::size_t kBundleBytes = 25u << 20;  // 200 MiB in all
-constexpr std::size_t kAssetBytes = 256u << 20;
+constexpr std::size_t kAssetBytes = 16u << 20;  // a large code unit
 #else
 constexpr std::size_t kBundles = 4;
 constexpr std::size_t kBundleBytes = 1u << 20;
-constexpr std::size_t kAssetBytes = 8u << 20;
+constexpr std::size_t kAssetBytes = 2u << 20;
 #endif
 
 std::string Noise(std::size_t n, unsigned seed) {

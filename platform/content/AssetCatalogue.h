@@ -111,8 +111,9 @@ class Operation : public OperationHandle {
 public:
     Operation() = default;
     // The result once succeeded, a default value before or after a failure;
-    // InvalidOperationException for an invalid or released handle.
-    T Result() const;
+    // InvalidOperationException for an invalid or released handle. The
+    // reference stays valid until the handle is released.
+    const T& Result() const;
 
 private:
     friend class AssetCatalogue;
@@ -164,9 +165,10 @@ private:
 };
 
 template <class T>
-T Operation<T>::Result() const {
+const T& Operation<T>::Result() const {
+    static const T none{};
     const void* r = AssetCatalogue::ResultOf(id_, typeid(T));
-    return r ? *static_cast<const T*>(r) : T{};
+    return r ? *static_cast<const T*>(r) : none;
 }
 
 }  // namespace Platform::Content

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ namespace {
 constexpr zip_int64_t kMaxEntries = 100'000;
 constexpr std::size_t kChunk = 1 << 20;
 
+std::uint32_t U16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+std::uint32_t U32(const std::uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
+
 [[noreturn]] void Bad(const std::string& label, const std::string& what) {
     throw FormatException(String("bundle '" + label + "' " + what));
 }
@@ -32,6 +36,17 @@ struct Fd {
 };
 
 }  // namespace
+
+// The bundle's bytes, filled by one read pass: left uninitialised (no zero fill
+// of memory that is about to be overwritten).
+struct BundleReader::Buffer {
+    std::unique_ptr<std::uint8_t[]> fresh;
+    std::vector<std::uint8_t> owned;  // bytes handed in (FromBytes)
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    explicit Buffer(std::size_t n) : fresh(new std::uint8_t[n ? n : 1]), data(fresh.get()), size(n) {}
+    explicit Buffer(std::vector<std::uint8_t> v) : owned(std::move(v)), data(owned.data()), size(owned.size()) {}
+};
 
 struct BundleReader::Zip {
     zip_t* archive = nullptr;
@@ -57,15 +72,15 @@ BundleReader BundleReader::OpenVerified(const std::string& path, std::int64_t si
     // checked are the bytes kept.
     BundleReader r;
     r.label_ = label;
-    r.bytes_.resize(static_cast<std::size_t>(size));
+    r.bytes_ = std::make_unique<Buffer>(static_cast<std::size_t>(size));
     Sha256 hash;
     std::size_t done = 0;
-    while (done < r.bytes_.size()) {
-        std::size_t want = std::min(kChunk, r.bytes_.size() - done);
-        ssize_t n = ::read(f.fd, r.bytes_.data() + done, want);
+    while (done < r.bytes_->size) {
+        std::size_t want = std::min(kChunk, r.bytes_->size - done);
+        ssize_t n = ::read(f.fd, r.bytes_->data + done, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) Bad(label, "has the wrong size");
-        hash.Update(r.bytes_.data() + done, static_cast<std::size_t>(n));
+        hash.Update(r.bytes_->data + done, static_cast<std::size_t>(n));
         done += static_cast<std::size_t>(n);
     }
     char extra;
@@ -78,7 +93,7 @@ BundleReader BundleReader::OpenVerified(const std::string& path, std::int64_t si
 BundleReader BundleReader::FromBytes(std::vector<std::uint8_t> bytes, const std::string& label) {
     BundleReader r;
     r.label_ = label;
-    r.bytes_ = std::move(bytes);
+    r.bytes_ = std::make_unique<Buffer>(std::move(bytes));
     r.Open();
     return r;
 }
@@ -86,7 +101,7 @@ BundleReader BundleReader::FromBytes(std::vector<std::uint8_t> bytes, const std:
 void BundleReader::Open() {
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(bytes_.empty() ? static_cast<const void*>("") : static_cast<const void*>(bytes_.data()), bytes_.size(), 0, &err);
+    zip_source_t* src = zip_source_buffer_create(bytes_->size ? static_cast<const void*>(bytes_->data) : static_cast<const void*>(""), bytes_->size, 0, &err);
     if (!src) {
         zip_error_fini(&err);
         Bad(label_, "cannot be opened");
@@ -110,6 +125,35 @@ void BundleReader::Open() {
         if (!name || !IsSafeRelativePath(name)) Bad(label_, "holds an unsafe path");
         entries_.emplace_back(name);
     }
+    IndexLocalHeaders();
+}
+
+void BundleReader::IndexLocalHeaders() {
+    const std::uint8_t* d = bytes_->data;
+    std::size_t n = bytes_->size;
+    if (n < 22) return;
+    // The end record is the last 22 bytes plus a comment of up to 64 KiB.
+    std::size_t lowest = n > 22 + 65535 ? n - 22 - 65535 : 0;
+    for (std::size_t at = n - 22;; --at) {
+        if (U32(d + at) == 0x06054b50) {
+            std::uint32_t count = U16(d + at + 10), cdSize = U32(d + at + 12), cdOffset = U32(d + at + 16);
+            if (count == 0xFFFF || cdOffset == 0xFFFFFFFFu || count != entries_.size() ||
+                std::uint64_t{cdOffset} + cdSize > at)
+                return;
+            std::vector<std::uint64_t> offsets;
+            std::size_t p = cdOffset;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (p + 46 > at || U32(d + p) != 0x02014b50) return;
+                std::uint32_t local = U32(d + p + 42);
+                if (local == 0xFFFFFFFFu) return;
+                offsets.push_back(local);
+                p += 46 + U16(d + p + 28) + U16(d + p + 30) + U16(d + p + 32);
+            }
+            localHeaders_ = std::move(offsets);
+            return;
+        }
+        if (at == lowest) return;
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> BundleReader::Read(std::string_view assetPath) const {
@@ -120,6 +164,20 @@ std::optional<std::vector<std::uint8_t>> BundleReader::Read(std::string_view ass
     if (zip_stat_index(zip_->archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         Bad(label_, "has an unreadable entry");
     if (st.size > static_cast<zip_uint64_t>(kMaxAssetBytes)) Bad(label_, "has an entry that is too large");
+    // A stored entry is copied as it lies, without libzip's CRC pass: the
+    // bundle's SHA-256 already covered these bytes.
+    bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE &&
+                  (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == st.size &&
+                  !((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE);
+    if (stored && static_cast<std::size_t>(index) < localHeaders_.size()) {
+        std::uint64_t h = localHeaders_[static_cast<std::size_t>(index)];
+        const std::uint8_t* d = bytes_->data;
+        if (h + 30 <= bytes_->size && U32(d + h) == 0x04034b50) {
+            std::uint64_t start = h + 30 + U16(d + h + 26) + U16(d + h + 28);
+            if (start + st.size <= bytes_->size) return std::vector<std::uint8_t>(d + start, d + start + st.size);
+        }
+        Bad(label_, "has a corrupt entry");
+    }
     zip_file_t* f = zip_fopen_index(zip_->archive, static_cast<zip_uint64_t>(index), 0);
     if (!f) Bad(label_, "has an unreadable entry");
     std::vector<std::uint8_t> out(static_cast<std::size_t>(st.size));

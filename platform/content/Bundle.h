@@ -40,10 +40,15 @@ private:
     BundleReader() = default;
     void Open();
     struct Zip;
+    struct Buffer;
     std::string label_;
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<Buffer> bytes_;
     std::unique_ptr<Zip> zip_;
     std::vector<std::string> entries_;
+    // Local header offset of each entry, from the central directory; empty when
+    // the archive needs the zip64 form (then every read goes through libzip).
+    std::vector<std::uint64_t> localHeaders_;
+    void IndexLocalHeaders();
 };
 
 struct BundleAsset {
