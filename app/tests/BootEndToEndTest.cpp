@@ -1,0 +1,182 @@
+// The app booted end to end, as `make run` does, from the content of this build:
+// over the local folder and over a local HTTP server, a second boot from the
+// cache, and the failures a user can meet (plain http refused, a tampered
+// bundle, a catalogue signed by another key), each ending on the failure screen
+// with no game code loaded.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/content/Trust.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary | std::ios::trunc) << s; }
+
+struct AppRun {
+    int status = -1;
+    std::string out;
+    bool Has(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+// Serves a folder over HTTP on a loopback port for the life of the object.
+class FolderServer {
+public:
+    explicit FolderServer(const fs::path& root) {
+        server_.set_mount_point("/", root.string());
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~FolderServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+class BootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("ORVANE_TEST_TMP");
+        root_ = fs::path(base ? base : "/tmp") / "boot" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        settings_ = nlohmann::json::parse(ReadAll(ORVANE_APP_SETTINGS));
+        settings_["persistentFolder"] = (root_ / "persistent").string();
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A copy of the build's server side that a test may spoil.
+    fs::path ServerCopy() {
+        fs::path copy = root_ / "server";
+        fs::copy(fs::path(settings_["contentServer"].get<std::string>().substr(7)), copy, fs::copy_options::recursive);
+        return copy;
+    }
+
+    AppRun Boot(std::vector<std::string> args) {
+        WriteAll(root_ / "settings.json", settings_.dump());
+        std::vector<std::string> argv = {ORVANE_APP, "--settings", (root_ / "settings.json").string(), "--press-clear",
+                                         "--game-frames", "10", "--max-seconds", "60"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (auto& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        const std::string log = (root_ / "out.txt").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        pid_t pid = 0;
+        AppRun r;
+        if (posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), environ) == 0) {
+            int st = 0;
+            waitpid(pid, &st, 0);
+            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        }
+        posix_spawn_file_actions_destroy(&fa);
+        r.out = ReadAll(log);
+        return r;
+    }
+
+    fs::path root_;
+    nlohmann::json settings_;
+};
+
+constexpr const char* kDownloadDone = "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90";
+constexpr const char* kNoChange = "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0";
+
+TEST_F(BootTest, TheFirstBootDownloadsAndTheSecondBootsFromTheCache) {
+    AppRun first = Boot({});
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_TRUE(first.Has("Need Download Assets Size ")) << first.out;
+    EXPECT_TRUE(first.Has(kDownloadDone));
+    EXPECT_TRUE(first.Has("LoadMetadataForAOTAssembly:Orvane.Core. mode:SuperSet ret:Ok"));
+    EXPECT_TRUE(first.Has("[MainGame] MainGameModule started"));
+    AppRun second = Boot({});
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_TRUE(second.Has(kNoChange)) << second.out;
+    EXPECT_FALSE(second.Has("Need Download"));
+    EXPECT_TRUE(second.Has("[velm] VelmModule started"));
+}
+
+TEST_F(BootTest, TheContentComesOverALocalHttpServerWhenPlainHttpIsAllowed) {
+    FolderServer server(ServerCopy());
+    AppRun r = Boot({"--server", server.Url(), "--allow-http"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.Has(kDownloadDone)) << r.out;
+    EXPECT_TRUE(r.Has("[appcontent] AppContentModule started"));
+}
+
+struct Spoil {
+    const char* name;
+    void (*apply)(const fs::path& server);
+    const char* error;
+};
+
+void FlipHotfixBundle(const fs::path& server) {
+    for (const auto& e : fs::recursive_directory_iterator(server / "bundles"))
+        if (e.path().filename().string().rfind("hotfix_", 0) == 0) {
+            std::string bytes = ReadAll(e.path());
+            bytes[bytes.size() / 2] ^= 0x5A;
+            WriteAll(e.path(), bytes);
+        }
+}
+
+void SignWithAnotherKey(const fs::path& server) {
+    const std::string text = ReadAll(server / "MainGame.json");
+    const auto other = Platform::Content::GenerateKeyPair();
+    WriteAll(server / "MainGame.sig",
+             Platform::Content::Sign(other.privatePem, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
+}
+
+TEST_F(BootTest, SpoiledContentEndsOnTheFailureScreenWithNoGameCodeLoaded) {
+    const Spoil spoils[] = {
+        {"tampered bundle", FlipHotfixBundle, "[CatalogUpdateErrorEvent]DownloadDependenciesAsync Error: "},
+        {"another key", SignWithAnotherKey, "[CatalogUpdateErrorEvent]UpdateCatalogs Error: "},
+    };
+    for (const auto& s : spoils) {
+        fs::remove_all(root_ / "server");
+        fs::remove_all(root_ / "persistent");
+        fs::path server = ServerCopy();
+        s.apply(server);
+        AppRun r = Boot({"--server", "file://" + server.string()});
+        EXPECT_EQ(r.status, 1) << s.name << "\n" << r.out;
+        EXPECT_TRUE(r.Has(s.error)) << s.name << "\n" << r.out;
+        EXPECT_FALSE(r.Has("[test] StartGame!!!")) << s.name;
+        EXPECT_FALSE(r.Has("Module started")) << s.name;
+    }
+}
+
+TEST_F(BootTest, PlainHttpIsRefusedUnlessTheSettingsAllowIt) {
+    FolderServer server(ServerCopy());
+    AppRun r = Boot({"--server", server.Url()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.Has("[CatalogUpdateErrorEvent]CheckForCatalogUpdates Error: ")) << r.out;
+}
+
+}  // namespace
