@@ -36,7 +36,7 @@ private:
     }
     void Rec(Record r) { U8(static_cast<uint8_t>(r)); }
     void Text(std::string_view utf8);  // LengthPrefixedString
-    void Text(const String& s) { Text(std::string_view(s.ToUtf8())); }
+    void Text(const String& s);
     void Primitive(PrimitiveType code, const Value& v);
     void IntegerRaw(PrimitiveType code, int64_t raw);
 
@@ -80,6 +80,20 @@ void Writer::Text(std::string_view utf8) {
     }
     U8(static_cast<uint8_t>(v));
     out_.insert(out_.end(), utf8.begin(), utf8.end());
+}
+
+// A lone surrogate has no UTF-8 form; writing U+FFFD instead would change the text unseen.
+void Writer::Text(const String& s) {
+    std::u16string_view units = s.View();
+    for (size_t i = 0; i < units.size(); ++i) {
+        char16_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            throw SerializationException(String("A text with a lone surrogate cannot be written."));
+        }
+    }
+    Text(std::string_view(s.ToUtf8()));
 }
 
 void Writer::Primitive(PrimitiveType code, const Value& v) {

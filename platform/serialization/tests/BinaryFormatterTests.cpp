@@ -243,8 +243,10 @@ TEST_F(BinaryFormatter, AnUnmarkedTypeIsNeitherWrittenNorBuilt) {
     EXPECT_THROW(S::Deserialize(bytes), SerializationException);
 }
 
-TEST_F(BinaryFormatter, ALoneSurrogateCharacterIsNotWritten) {
+TEST_F(BinaryFormatter, ALoneSurrogateIsNotWritten) {
     EXPECT_THROW(S::Serialize(Value(char16_t(0xD800))), SerializationException);
+    EXPECT_THROW(S::Serialize(Value(String(std::u16string{u'a', char16_t(0xDC00), u'b'}))), SerializationException);
+    EXPECT_EQ(RoundTrip(Value(String(u"a\U0001F600b"))), Value(String(u"a\U0001F600b")));  // a pair is fine
 }
 
 TEST_F(BinaryFormatter, AStructureNestedWithoutEndIsRefused) {
