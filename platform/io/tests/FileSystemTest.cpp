@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TempFolder.h"
 #include "platform/core/Errors.h"
@@ -80,6 +82,20 @@ TEST_F(IoFileSystem, MoveReplacesTheTargetAndLeavesOneFileUnderBothNamesAlone) {
     FileSystem::Move(P("b"), P("b"));
     EXPECT_EQ(Get("b"), "A");
     EXPECT_THROW(FileSystem::Move(P("missing"), P("x")), FileNotFoundException);
+}
+
+TEST_F(IoFileSystem, MoveAcrossFileSystemsCopiesThenDeletesTheSource) {
+    const fs::path other = fs::path("/dev/shm") / ("platform-io-move-" + std::to_string(::getpid()));
+    struct stat a {}, b {};
+    if (::stat("/dev/shm", &b) != 0 || ::stat(root.c_str(), &a) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    fs::create_directories(other);
+    Put("a", "across");
+    FileSystem::Move(P("a"), String((other / "b").string()));
+    EXPECT_FALSE(Has("a"));
+    std::ifstream in(other / "b");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "across");
+    fs::remove_all(other);
 }
 
 TEST_F(IoFileSystem, ReadAllBytesRefusesFilesBeyondTwoGigabytes) {
