@@ -1,13 +1,18 @@
 #include "platform/java/JavaClass.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/java/JavaErrors.h"
 #include "platform/java/JavaVm.h"
+#include "platform/java/detail/Call.h"
 #include "platform/java/detail/JavaState.h"
 #include "platform/java/detail/Jni.h"
+#include "platform/java/detail/Reflect.h"
 
 namespace Platform::Java {
+
+namespace detail {
 
 namespace {
 
@@ -25,26 +30,23 @@ void AppendKind(std::string& out, const JValue& v) {
     }
 }
 
-char ResultCode(ResultKind r) {
-    switch (r) {
-        case ResultKind::Void: return 'V';
-        case ResultKind::Boolean: return 'Z';
-        case ResultKind::Int: return 'I';
-        case ResultKind::Long: return 'J';
-        case ResultKind::Float: return 'F';
-        case ResultKind::String:
-        case ResultKind::Object: return 'L';
+}  // namespace
+
+void AppendSignature(std::string& out, std::span<const JValue> args, ResultKind result) {
+    out += '(';
+    for (const auto& a : args) AppendKind(out, a);
+    out += ')';
+    switch (result) {
+        case ResultKind::Void: out += 'V'; break;
+        case ResultKind::Boolean: out += 'Z'; break;
+        case ResultKind::Int: out += 'I'; break;
+        case ResultKind::Long: out += 'J'; break;
+        case ResultKind::Float: out += 'F'; break;
+        case ResultKind::String: out += "Ljava/lang/String;"; break;
+        case ResultKind::Object: out += "Ljava/lang/Object;"; break;
     }
-    return 'V';
 }
 
-void AppendResult(std::string& out, ResultKind r) {
-    if (r == ResultKind::String) out += "Ljava/lang/String;";
-    else if (r == ResultKind::Object) out += "Ljava/lang/Object;";
-    else out += ResultCode(r);
-}
-
-// Before anything reaches Java: the first argument the bridge cannot convert.
 void RejectUnconvertible(std::string_view method, std::span<const JValue> args) {
     for (size_t i = 0; i < args.size(); ++i)
         if (args[i].kind() == JValue::Kind::Unconvertible)
@@ -54,14 +56,60 @@ void RejectUnconvertible(std::string_view method, std::span<const JValue> args) 
                                               String(") cannot be passed to Java."));
 }
 
-// Fills `out` with the JNI values of the arguments; local references live in
-// the caller's frame.
-void Marshal(JNIEnv* env, std::span<const JValue> args, jvalue* out) {
+Signature::Signature(std::span<const JValue> args, ResultKind result) {
+    if (args.size() > 8) {
+        AppendSignature(long_, args, result);
+        return;
+    }
+    Add("(");
+    for (const auto& a : args) {
+        switch (a.kind()) {
+            case JValue::Kind::String: Add("Ljava/lang/String;"); break;
+            case JValue::Kind::Boolean: Add("Z"); break;
+            case JValue::Kind::Int: Add("I"); break;
+            case JValue::Kind::Long: Add("J"); break;
+            case JValue::Kind::Float: Add("F"); break;
+            case JValue::Kind::LongArray: Add("[J"); break;
+            default: Add("Ljava/lang/Object;"); break;
+        }
+    }
+    Add(")");
+    switch (result) {
+        case ResultKind::Void: Add("V"); break;
+        case ResultKind::Boolean: Add("Z"); break;
+        case ResultKind::Int: Add("I"); break;
+        case ResultKind::Long: Add("J"); break;
+        case ResultKind::Float: Add("F"); break;
+        case ResultKind::String: Add("Ljava/lang/String;"); break;
+        case ResultKind::Object: Add("Ljava/lang/Object;"); break;
+    }
+    buf_[n_] = '\0';
+}
+
+// At most 8 arguments of at most 18 characters each, with room to spare.
+void Signature::Add(std::string_view part) {
+    std::memcpy(buf_ + n_, part.data(), part.size());
+    n_ += part.size();
+}
+
+Locals::~Locals() {
+    for (int i = 0; i < n_; ++i) env_->DeleteLocalRef(small_[i]);
+    for (jobject o : more_) env_->DeleteLocalRef(o);
+}
+
+jobject Locals::Keep(jobject local) {
+    if (!local) return nullptr;
+    if (n_ < 8) small_[n_++] = local;
+    else more_.push_back(local);
+    return local;
+}
+
+void Marshal(JNIEnv* env, std::span<const JValue> args, jvalue* out, Locals& locals) {
     for (size_t i = 0; i < args.size(); ++i) {
         const JValue& a = args[i];
         jvalue& v = out[i];
         switch (a.kind()) {
-            case JValue::Kind::String: v.l = detail::ToJava(env, a.get<String>()); break;
+            case JValue::Kind::String: v.l = locals.Keep(ToJava(env, a.get<String>())); break;
             case JValue::Kind::Boolean: v.z = a.get<bool>() ? JNI_TRUE : JNI_FALSE; break;
             case JValue::Kind::Int: v.i = a.get<int32_t>(); break;
             case JValue::Kind::Long: v.j = a.get<int64_t>(); break;
@@ -74,7 +122,8 @@ void Marshal(JNIEnv* env, std::span<const JValue> args, jvalue* out) {
                 }
                 const auto& values = arr.Values();
                 jlongArray ja = env->NewLongArray(static_cast<jsize>(values.size()));
-                detail::ThrowIfPending(env);
+                ThrowIfPending(env);
+                locals.Keep(ja);
                 static_assert(sizeof(jlong) == sizeof(int64_t));
                 env->SetLongArrayRegion(ja, 0, static_cast<jsize>(values.size()),
                                         reinterpret_cast<const jlong*>(values.data()));
@@ -86,13 +135,60 @@ void Marshal(JNIEnv* env, std::span<const JValue> args, jvalue* out) {
                 v.l = o ? o->Get() : nullptr;
                 break;
             }
-            case JValue::Kind::Null: v.l = nullptr; break;
-            case JValue::Kind::Unconvertible: v.l = nullptr; break;  // refused before the call
+            case JValue::Kind::Null:
+            case JValue::Kind::Unconvertible: v.l = nullptr; break;
         }
     }
 }
 
-}  // namespace
+CallResult CallResolved(JNIEnv* env, jobject target, jmethodID id, MemberKind kind, const jvalue* values,
+                        ResultKind result) {
+    CallResult r;
+    auto cls = static_cast<jclass>(target);
+    const bool st = kind == MemberKind::Static;
+    jobject object = nullptr;
+    if (kind == MemberKind::Constructor) {
+        object = env->NewObjectA(cls, id, values);
+    } else {
+        switch (result) {
+            case ResultKind::Void:
+                st ? env->CallStaticVoidMethodA(cls, id, values) : env->CallVoidMethodA(target, id, values);
+                break;
+            case ResultKind::Boolean:
+                r.value.z = st ? env->CallStaticBooleanMethodA(cls, id, values)
+                               : env->CallBooleanMethodA(target, id, values);
+                break;
+            case ResultKind::Int:
+                r.value.i = st ? env->CallStaticIntMethodA(cls, id, values) : env->CallIntMethodA(target, id, values);
+                break;
+            case ResultKind::Long:
+                r.value.j = st ? env->CallStaticLongMethodA(cls, id, values) : env->CallLongMethodA(target, id, values);
+                break;
+            case ResultKind::Float:
+                r.value.f =
+                    st ? env->CallStaticFloatMethodA(cls, id, values) : env->CallFloatMethodA(target, id, values);
+                break;
+            case ResultKind::String:
+            case ResultKind::Object:
+                object = st ? env->CallStaticObjectMethodA(cls, id, values) : env->CallObjectMethodA(target, id, values);
+                break;
+        }
+    }
+    if (env->ExceptionCheck()) {
+        if (object) env->DeleteLocalRef(object);
+        ThrowIfPending(env);
+    }
+    if (object) {
+        if (result == ResultKind::String) r.text = FromJava(env, static_cast<jstring>(object));
+        else r.object = std::make_shared<JavaObject>(env, object);
+        env->DeleteLocalRef(object);
+    }
+    return r;
+}
+
+}  // namespace detail
+
+using detail::MemberKind;
 
 std::shared_ptr<JavaClass> JavaClass::Find(const String& name) {
     if (name.IsNull()) throw ArgumentNullException("name");
@@ -115,56 +211,60 @@ std::shared_ptr<JavaClass> JavaClass::Find(const String& name) {
 }
 
 JavaClass::JavaClass(String name, JNIEnv* env, jclass local)
-    : name_(std::move(name)), ref_(static_cast<jclass>(env->NewGlobalRef(local))) {}
+    : name_(std::move(name)), ref_(static_cast<jclass>(env->NewGlobalRef(local))) {
+    detail::NoteAcquire();
+}
 
 JavaClass::~JavaClass() {
     try {
-        JavaVm::Env()->DeleteGlobalRef(ref_);
+        JNIEnv* env = JavaVm::Env();
+        detail::NoteRelease(env, ref_, true);
+        env->DeleteGlobalRef(ref_);
     } catch (...) {
         // No VM any more: nothing left to release.
     }
 }
 
 std::string JavaClass::Signature(std::span<const JValue> args, ResultKind result) {
-    std::string sig = "(";
-    for (const auto& a : args) AppendKind(sig, a);
-    sig += ')';
-    AppendResult(sig, result);
+    std::string sig;
+    detail::AppendSignature(sig, args, result);
     return sig;
 }
 
-jmethodID JavaClass::StaticMethod(JNIEnv* env, std::string_view method, std::string_view signature) const {
-    // The key is the name, a NUL, then the signature: both halves are C strings.
-    thread_local std::string key;
-    key.assign(method);
-    key += '\0';
-    key += signature;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = methods_.find(std::string_view(key));
-        if (it != methods_.end()) return it->second;
+namespace {
+struct SpinGuard {
+    std::atomic_flag& f;
+    explicit SpinGuard(std::atomic_flag& flag) : f(flag) {
+        while (f.test_and_set(std::memory_order_acquire)) {
+        }
     }
-    jmethodID id = env->GetStaticMethodID(ref_, key.c_str(), key.c_str() + method.size() + 1);
+    ~SpinGuard() { f.clear(std::memory_order_release); }
+};
+}  // namespace
+
+jmethodID JavaClass::StaticMethod(JNIEnv* env, std::string_view method, std::string_view signature) const {
+    {
+        SpinGuard g(busy_);
+        for (const auto& m : methods_)
+            if (m.name == method && m.signature == signature) return m.id;
+    }
+    std::string name(method), sig(signature);
+    jmethodID id = env->GetStaticMethodID(ref_, name.c_str(), sig.c_str());
     if (!id) {
         env->ExceptionClear();
-        throw NoSuchMethodException(name_, "static method", method, signature);
+        return nullptr;
     }
-    std::lock_guard lock(mutex_);
-    methods_.emplace(key, id);
+    SpinGuard g(busy_);
+    methods_.push_back({std::move(name), std::move(sig), id});
     return id;
 }
 
 CallResult JavaClass::Invoke(std::string_view method, std::span<const JValue> args, ResultKind result) const {
-    RejectUnconvertible(method, args);
+    detail::RejectUnconvertible(method, args);
     JNIEnv* env = JavaVm::Env();
-    thread_local std::string sig;
-    sig.assign(1, '(');
-    for (const auto& a : args) AppendKind(sig, a);
-    sig += ')';
-    AppendResult(sig, result);
-    jmethodID id = StaticMethod(env, method, sig);
+    const detail::Signature sig(args, result);
 
-    detail::LocalFrame frame(env, static_cast<jint>(args.size()) + 4);
+    detail::Locals locals(env);
     jvalue small[8];
     std::vector<jvalue> large;
     jvalue* values = small;
@@ -172,22 +272,55 @@ CallResult JavaClass::Invoke(std::string_view method, std::span<const JValue> ar
         large.resize(args.size());
         values = large.data();
     }
-    Marshal(env, args, values);
+    detail::Marshal(env, args, values, locals);
+    jmethodID id = StaticMethod(env, method, sig.View());
+    // The kinds do not spell every Java signature (objects, nulls, object
+    // results): reflection finds the method those arguments fit.
+    if (!id) id = detail::ResolveByReflection(env, ref_, method, args, values, result, MemberKind::Static);
+    if (!id) throw NoSuchMethodException(name_, "static method", method, sig.View());
+    return detail::CallResolved(env, ref_, id, MemberKind::Static, values, result);
+}
 
+JavaObjectHandle JavaClass::New(std::span<const JValue> args) const {
+    detail::RejectUnconvertible("<init>", args);
+    JNIEnv* env = JavaVm::Env();
+    std::string sig;
+    detail::AppendSignature(sig, args, ResultKind::Void);
+    detail::Locals locals(env);
+    std::vector<jvalue> values(args.size() + 1);
+    detail::Marshal(env, args, values.data(), locals);
+    jmethodID id = env->GetMethodID(ref_, "<init>", sig.c_str());
+    if (!id) {
+        env->ExceptionClear();
+        id = detail::ResolveByReflection(env, ref_, "<init>", args, values.data(), ResultKind::Void,
+                                         MemberKind::Constructor);
+    }
+    if (!id) throw NoSuchMethodException(name_, "constructor", "<init>", sig);
+    return detail::CallResolved(env, ref_, id, MemberKind::Constructor, values.data(), ResultKind::Object).object;
+}
+
+CallResult JavaClass::ReadStatic(std::string_view field, ResultKind result) const {
+    JNIEnv* env = JavaVm::Env();
+    bool isStatic = false;
+    jfieldID id = detail::ResolveField(env, ref_, field, isStatic);
+    if (!id || !isStatic) throw NoSuchMethodException(name_, "static field", field, "");
     CallResult r;
+    jobject object = nullptr;
     switch (result) {
-        case ResultKind::Void: env->CallStaticVoidMethodA(ref_, id, values); break;
-        case ResultKind::Boolean: r.value.z = env->CallStaticBooleanMethodA(ref_, id, values); break;
-        case ResultKind::Int: r.value.i = env->CallStaticIntMethodA(ref_, id, values); break;
-        case ResultKind::Long: r.value.j = env->CallStaticLongMethodA(ref_, id, values); break;
-        case ResultKind::Float: r.value.f = env->CallStaticFloatMethodA(ref_, id, values); break;
+        case ResultKind::Void: break;
+        case ResultKind::Boolean: r.value.z = env->GetStaticBooleanField(ref_, id); break;
+        case ResultKind::Int: r.value.i = env->GetStaticIntField(ref_, id); break;
+        case ResultKind::Long: r.value.j = env->GetStaticLongField(ref_, id); break;
+        case ResultKind::Float: r.value.f = env->GetStaticFloatField(ref_, id); break;
         case ResultKind::String:
-        case ResultKind::Object: r.value.l = env->CallStaticObjectMethodA(ref_, id, values); break;
+        case ResultKind::Object: object = env->GetStaticObjectField(ref_, id); break;
     }
     detail::ThrowIfPending(env);
-    if (result == ResultKind::String) r.text = detail::FromJava(env, static_cast<jstring>(r.value.l));
-    if (result == ResultKind::Object && r.value.l) r.object = std::make_shared<JavaObject>(env, r.value.l);
-    r.value.l = result == ResultKind::String || result == ResultKind::Object ? nullptr : r.value.l;
+    if (object) {
+        if (result == ResultKind::String) r.text = detail::FromJava(env, static_cast<jstring>(object));
+        else r.object = std::make_shared<JavaObject>(env, object);
+        env->DeleteLocalRef(object);
+    }
     return r;
 }
 

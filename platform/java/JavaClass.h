@@ -13,64 +13,18 @@
 
 #include <initializer_list>
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/core/String.h"
 #include "platform/java/JavaObject.h"
 #include "platform/java/JavaValue.h"
 
 namespace Platform::Java {
-
-enum class ResultKind { Void, Boolean, Int, Long, Float, String, Object };
-
-// The raw result of a call, before it is typed.
-struct CallResult {
-    jvalue value{};
-    String text;
-    JavaObjectHandle object;
-};
-
-template <class R>
-struct ResultTraits;
-template <>
-struct ResultTraits<void> {
-    static constexpr ResultKind kind = ResultKind::Void;
-};
-template <>
-struct ResultTraits<bool> {
-    static constexpr ResultKind kind = ResultKind::Boolean;
-    static bool From(const CallResult& r) { return r.value.z == JNI_TRUE; }
-};
-template <>
-struct ResultTraits<int32_t> {
-    static constexpr ResultKind kind = ResultKind::Int;
-    static int32_t From(const CallResult& r) { return r.value.i; }
-};
-template <>
-struct ResultTraits<int64_t> {
-    static constexpr ResultKind kind = ResultKind::Long;
-    static int64_t From(const CallResult& r) { return r.value.j; }
-};
-template <>
-struct ResultTraits<float> {
-    static constexpr ResultKind kind = ResultKind::Float;
-    static float From(const CallResult& r) { return r.value.f; }
-};
-template <>
-struct ResultTraits<String> {
-    static constexpr ResultKind kind = ResultKind::String;
-    static String From(const CallResult& r) { return r.text; }
-};
-template <>
-struct ResultTraits<JavaObjectHandle> {
-    static constexpr ResultKind kind = ResultKind::Object;
-    static JavaObjectHandle From(const CallResult& r) { return r.object; }
-};
 
 class JavaClass {
 public:
@@ -101,21 +55,38 @@ public:
     // The untyped form of CallStatic.
     CallResult Invoke(std::string_view method, std::span<const JValue> args, ResultKind result) const;
 
+    // A new object of the class through the public constructor that takes the
+    // arguments.
+    JavaObjectHandle New(std::span<const JValue> args) const;
+    JavaObjectHandle New(std::initializer_list<JValue> args = {}) const {
+        return New(std::span<const JValue>(args.begin(), args.size()));
+    }
+
+    // Reads a public static field of any type as R.
+    template <class R>
+    R GetStatic(std::string_view field) const {
+        return ResultTraits<R>::From(ReadStatic(field, ResultTraits<R>::kind));
+    }
+    CallResult ReadStatic(std::string_view field, ResultKind result) const;
+
     // The JNI signature of a call: "(Ljava/lang/String;Z)V".
     static std::string Signature(std::span<const JValue> args, ResultKind result);
 
 private:
     jmethodID StaticMethod(JNIEnv* env, std::string_view method, std::string_view signature) const;
 
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    struct Method {
+        std::string name;
+        std::string signature;
+        jmethodID id;
     };
 
     String name_;
     jclass ref_ = nullptr;
-    mutable std::mutex mutex_;
-    mutable std::unordered_map<std::string, jmethodID, KeyHash, std::equal_to<>> methods_;
+    // Guards methods_; held only for a lookup or an insert.
+    mutable std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+    // A class is called with few methods, so a short list beats a hash.
+    mutable std::vector<Method> methods_;
 };
 
 }  // namespace Platform::Java

@@ -2,6 +2,8 @@
 // The values that cross the Java bridge as call arguments (JValue) and the
 // nullable long[] (LongArray). Each argument's kind picks its part of the JNI
 // signature; a null text stays a String, a JavaNull is a null of java.lang.Object.
+#include <jni.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -68,6 +70,53 @@ private:
     std::variant<Platform::String, bool, int32_t, int64_t, float, LongArray, std::shared_ptr<const JavaObject>, JavaNull,
                  Unconvertible>
         v_;
+};
+
+// The result kinds of a call, and the C++ type of each.
+enum class ResultKind { Void, Boolean, Int, Long, Float, String, Object };
+
+// The raw result of a call, before it is typed.
+struct CallResult {
+    jvalue value{};
+    Platform::String text;
+    std::shared_ptr<const JavaObject> object;
+};
+
+template <class R>
+struct ResultTraits;
+template <>
+struct ResultTraits<void> {
+    static constexpr ResultKind kind = ResultKind::Void;
+};
+template <>
+struct ResultTraits<bool> {
+    static constexpr ResultKind kind = ResultKind::Boolean;
+    static bool From(const CallResult& r) { return r.value.z == JNI_TRUE; }
+};
+template <>
+struct ResultTraits<int32_t> {
+    static constexpr ResultKind kind = ResultKind::Int;
+    static int32_t From(const CallResult& r) { return r.value.i; }
+};
+template <>
+struct ResultTraits<int64_t> {
+    static constexpr ResultKind kind = ResultKind::Long;
+    static int64_t From(const CallResult& r) { return r.value.j; }
+};
+template <>
+struct ResultTraits<float> {
+    static constexpr ResultKind kind = ResultKind::Float;
+    static float From(const CallResult& r) { return r.value.f; }
+};
+template <>
+struct ResultTraits<Platform::String> {
+    static constexpr ResultKind kind = ResultKind::String;
+    static Platform::String From(const CallResult& r) { return r.text; }
+};
+template <>
+struct ResultTraits<std::shared_ptr<const JavaObject>> {
+    static constexpr ResultKind kind = ResultKind::Object;
+    static std::shared_ptr<const JavaObject> From(const CallResult& r) { return r.object; }
 };
 
 }  // namespace Platform::Java

@@ -2,9 +2,13 @@
 
 #include <jvmti.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "platform/java/JavaErrors.h"
 #include "platform/java/JavaVm.h"
 #include "platform/java/detail/JavaState.h"
+#include "platform/java/detail/Call.h"
 #include "platform/java/detail/Jni.h"
 
 namespace Platform::Java::detail {
@@ -33,6 +37,42 @@ void ClearLookupCounts() {
 }
 
 void ResetLookupLoader(const std::vector<std::string>& paths) { ResetDesktopLoader(JavaVm::Env(), paths); }
+
+namespace {
+
+std::atomic<int64_t> liveHandles{0};
+std::atomic<bool> tracking{false};
+std::mutex releaseMutex;
+std::vector<std::string> releases;
+
+}  // namespace
+
+void NoteAcquire() { ++liveHandles; }
+
+void NoteRelease(JNIEnv* env, jobject ref, bool isClass) {
+    --liveHandles;
+    if (!tracking) return;
+    auto& s = JavaState::Get();
+    LocalFrame frame(env, 4);
+    jobject cls = isClass ? ref : env->GetObjectClass(ref);
+    auto name = static_cast<jstring>(env->CallObjectMethod(cls, s.classGetName));
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    std::lock_guard lock(releaseMutex);
+    releases.push_back((isClass ? "class " : "object ") + FromJava(env, name).ToUtf8());
+}
+
+int64_t LiveHandles() { return liveHandles; }
+
+void TrackReleases(bool on) {
+    tracking = on;
+    std::lock_guard lock(releaseMutex);
+    releases.clear();
+}
+
+std::vector<std::string> ReleaseLog() {
+    std::lock_guard lock(releaseMutex);
+    return releases;
+}
 
 namespace {
 

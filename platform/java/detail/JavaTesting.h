@@ -19,6 +19,13 @@ void ClearLookupCounts();
 // found before are forgotten (with their static state).
 void ResetLookupLoader(const std::vector<std::string>& paths);
 
+// Handles (JavaClass, JavaObject) alive now, and, while tracking, the order
+// of their release: "class a.b.C" for a class handle, "object a.b.C" (the
+// run-time class) for an object.
+int64_t LiveHandles();
+void TrackReleases(bool on);
+std::vector<std::string> ReleaseLog();
+
 // The live JNI local references held by the calling thread, as the VM sees
 // them (through the VM's tool interface).
 int64_t LiveLocalReferences();

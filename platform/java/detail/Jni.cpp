@@ -19,7 +19,7 @@ jstring ToJava(JNIEnv* env, const String& s) {
     if (s.IsNull()) return nullptr;
     auto v = s.View();
     jstring r = env->NewString(reinterpret_cast<const jchar*>(v.data()), static_cast<jsize>(v.size()));
-    ThrowIfPending(env);
+    if (!r) ThrowIfPending(env);  // only an out-of-memory error leaves no string
     return r;
 }
 
