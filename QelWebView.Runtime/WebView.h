@@ -4,9 +4,11 @@
 // com.felcor.qel.engine.ui.webview.WebViewBridge. Its object must also hold a
 // RectTransform and a RawImage (where still pictures of the page show).
 // Java calls are not guarded: a Java failure reaches the caller of the command.
+// Main thread only; the Java side's messages arrive through message delivery.
 #include <cstdint>
 #include <memory>
 
+#include "QelWebView.Runtime/WebViewEvent.h"
 #include "QelWebView.Runtime/WebViewResults.h"
 #include "platform/core/Delegate.h"
 #include "platform/core/String.h"
@@ -22,27 +24,6 @@ class JavaClass;
 }
 
 namespace Qel::UI {
-
-// The add-and-remove face of an event whose raise stays with its owner.
-template <class Arg>
-class WebViewEvent {
-public:
-    using Handler = Platform::Delegate<void(Arg)>;
-    explicit WebViewEvent(Platform::Event<void(Arg)>& e) noexcept : e_(&e) {}
-    WebViewEvent(const WebViewEvent&) = delete;
-    WebViewEvent& operator=(const WebViewEvent&) = delete;
-    WebViewEvent& operator+=(const Handler& h) {
-        e_->Add(h);
-        return *this;
-    }
-    WebViewEvent& operator-=(const Handler& h) {
-        e_->Remove(h);
-        return *this;
-    }
-
-private:
-    Platform::Event<void(Arg)>* e_;
-};
 
 class WebView : public Platform::Behaviour {
 public:
