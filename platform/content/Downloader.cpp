@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/content/Trust.h"
@@ -71,7 +73,6 @@ struct Downloader::Impl {
         int fd = -1;
         std::string partPath;
         std::int64_t have = 0;
-        std::unique_ptr<Sha256> hash;
         bool tooLarge = false;
         bool writeFailed = false;
         std::string body;
@@ -92,10 +93,13 @@ struct Downloader::Impl {
     CURLM* multi = nullptr;
     std::mutex mutex;
     std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
+    std::deque<std::unique_ptr<Transfer>> checks;    // guarded by mutex
+    std::condition_variable checksCv;
     bool stop = false;                               // guarded by mutex
     std::list<std::unique_ptr<Transfer>> waiting;    // worker only
     std::list<std::unique_ptr<Transfer>> active;     // worker only
     std::thread worker;
+    std::thread checker;
 
     static size_t OnData(char* data, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -115,7 +119,6 @@ struct Downloader::Impl {
                 }
                 off += static_cast<std::size_t>(w);
             }
-            t->hash->Update(data, len);
             t->have += static_cast<std::int64_t>(len);
             t->Progress();
             return len;
@@ -134,6 +137,7 @@ struct Downloader::Impl {
         EnsureCurl();
         multi = curl_multi_init();
         worker = std::thread([this] { Run(); });
+        checker = std::thread([this] { RunChecks(); });
     }
 
     ~Impl() {
@@ -142,7 +146,9 @@ struct Downloader::Impl {
             stop = true;
         }
         curl_multi_wakeup(multi);
+        checksCv.notify_all();
         worker.join();
+        checker.join();
         for (auto& t : active) {
             curl_multi_remove_handle(multi, t->easy);
             curl_easy_cleanup(t->easy);
@@ -161,33 +167,23 @@ struct Downloader::Impl {
         if (done) done(std::move(r));
     }
 
-    // Opens the part file and hashes what an earlier attempt left in it, so the
-    // transfer goes on from there. False when the file cannot be used at all.
+    // Opens the part file; what an earlier attempt left in it is kept and the
+    // transfer goes on from its end (the hash check at the end covers it all).
     bool PreparePart(Transfer& t, std::string& error) {
         t.partPath = t.req.targetPath + ".part";
         t.CloseFile();
-        t.fd = ::open(t.partPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        t.fd = ::open(t.partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (t.fd < 0) {
             error = "cannot be written: " + std::string(std::strerror(errno));
             return false;
         }
         struct stat st{};
         ::fstat(t.fd, &st);
-        t.hash = std::make_unique<Sha256>();
-        t.have = 0;
-        if (st.st_size > t.req.expectedSize) {
+        t.have = st.st_size;
+        if (t.have > t.req.expectedSize) {
             if (::ftruncate(t.fd, 0) != 0) return false;
-            st.st_size = 0;
+            t.have = 0;
         }
-        std::vector<char> buf(1 << 20);
-        while (t.have < st.st_size) {
-            ssize_t n = ::pread(t.fd, buf.data(), buf.size(), t.have);
-            if (n <= 0) break;
-            t.hash->Update(buf.data(), static_cast<std::size_t>(n));
-            t.have += n;
-        }
-        ::lseek(t.fd, t.have, SEEK_SET);
-        if (::ftruncate(t.fd, t.have) != 0) return false;
         t.Progress();
         return true;
     }
@@ -237,19 +233,69 @@ struct Downloader::Impl {
         active.push_back(std::move(t));
     }
 
-    // The bytes are all there: check them, then move them into place.
+    // The bytes are all there: the checker thread hashes them and moves them
+    // into place, so the transfers go on meanwhile.
     void Complete(std::unique_ptr<Transfer> t) {
         if (!t->IsFile()) return Finish(std::move(t), true, {});
-        if (t->hash->Hex() != t->req.sha256) {
-            RestartPart(*t);
-            return Retry(std::move(t), "does not match its SHA-256");
-        }
         t->CloseFile();
+        {
+            std::lock_guard lock(mutex);
+            checks.push_back(std::move(t));
+        }
+        checksCv.notify_one();
+    }
+
+    // Checker thread: the SHA-256 of the whole part file, then the rename.
+    void Check(std::unique_ptr<Transfer> t) {
+        Sha256 hash;
+        bool readable = true;
+        {
+            int fd = ::open(t->partPath.c_str(), O_RDONLY | O_CLOEXEC);
+            std::vector<char> buf(1 << 20);
+            std::int64_t done = 0;
+            while (fd >= 0) {
+                ssize_t n = ::read(fd, buf.data(), buf.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                hash.Update(buf.data(), static_cast<std::size_t>(n));
+                done += n;
+            }
+            readable = fd >= 0 && done == t->req.expectedSize;
+            if (fd >= 0) ::close(fd);
+        }
+        if (!readable || hash.Hex() != t->req.sha256) {
+            ::unlink(t->partPath.c_str());
+            t->have = 0;
+            t->Progress();
+            // Back to the transfer thread for another attempt, from zero.
+            if (t->attempt >= t->req.maxAttempts) return Finish(std::move(t), false, "does not match its SHA-256");
+            t->notBefore = Clock::now() + std::chrono::milliseconds(std::min(2000, 100 << std::min(t->attempt - 1, 5)));
+            {
+                std::lock_guard lock(mutex);
+                incoming.push_back(std::move(t));
+            }
+            curl_multi_wakeup(multi);
+            return;
+        }
         if (std::rename(t->partPath.c_str(), t->req.targetPath.c_str()) != 0) {
             ::unlink(t->partPath.c_str());
             return Finish(std::move(t), false, "cannot be stored: " + std::string(std::strerror(errno)));
         }
         Finish(std::move(t), true, {});
+    }
+
+    void RunChecks() {
+        for (;;) {
+            std::unique_ptr<Transfer> t;
+            {
+                std::unique_lock lock(mutex);
+                checksCv.wait(lock, [&] { return stop || !checks.empty(); });
+                if (stop) return;
+                t = std::move(checks.front());
+                checks.pop_front();
+            }
+            Check(std::move(t));
+        }
     }
 
     void Retry(std::unique_ptr<Transfer> t, const std::string& why) {

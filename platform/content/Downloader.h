@@ -3,8 +3,9 @@
 // interface, on one worker thread: several at once, a stall time-out, bounded
 // retries that resume a cut file transfer with a range request. A file transfer
 // writes "<target>.part" and renames it to the target only after its size and
-// SHA-256 matched, so the target never holds a half or wrong file. Results are
-// handed to `done` on the worker thread; the owner posts them on.
+// SHA-256 matched (checked on a second thread, so transfers go on meanwhile);
+// the target never holds a half or wrong file. Results are handed to `done` on
+// one of those two threads; the owner posts them on.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -50,7 +51,7 @@ public:
     Downloader(const Downloader&) = delete;
     Downloader& operator=(const Downloader&) = delete;
 
-    // Queues a transfer; `done` runs once, on the worker thread.
+    // Queues a transfer; `done` runs once, on a thread of the downloader.
     void Start(TransferRequest request);
 
 private:
