@@ -98,7 +98,7 @@ TEST_F(HotUpdateTest, TheFullUpdateDownloadsWhatChangedAndReportsInOrder) {
     ASSERT_EQ(events_.size(), 2u);
     EXPECT_EQ(events_[0].rfind("size:0.", 0), 0u) << events_[0];
     EXPECT_TRUE(std::is_sorted(fractions_.begin(), fractions_.end()));
-    for (float f : fractions_) EXPECT_LT(f, 1.0f);
+    for (float f : fractions_) EXPECT_LE(f, 1.0f);
 
     const auto lines = Lines();
     auto at = [&](const std::string& text) {

@@ -1,0 +1,251 @@
+// The boot scene's flow over the sample content of this build and the SDK's
+// stand-ins: the exact log timeline of a boot that downloads, the splash
+// timing, consent by message, and the failure screen with its clear button.
+#include "platform/content/tests/ContentFixture.h"
+
+#include <sstream>
+
+#include "AOT/AOTQelResponser.h"
+#include "AOT/AotConstants.h"
+#include "AOT/HotUpdateController.h"
+#include "AOT/SceneCheck.h"
+#include "QelBridge/tests/SdkFixture.h"
+#include "platform/engine/Application.h"
+#include "platform/ui/Widgets.h"
+
+using namespace Platform;
+using namespace Platform::Content;
+using namespace ContentTest;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> Split(const char* list) {
+    std::vector<std::string> out;
+    std::stringstream in(list);
+    for (std::string s; std::getline(in, s, ',');) out.push_back(s);
+    return out;
+}
+
+const std::string kCyan = "<b><color=cyan>[LOG]-->></color></b>";
+
+class SceneCheckTest : public ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        QelTest::EnsureVm();
+        Java::detail::ResetLookupLoader({QEL_SDK_STANDIN_JAR_PATH});
+        standIn_ = Java::JavaClass::Find("com.felcor.qel.bridge.standin.StandIn");
+        Qel::detail::ResetBridgeStateForTests();
+        AotConstants::CatalogueVersion = nullptr;
+        AotConstants::State = nullptr;
+    }
+    void TearDown() override {
+        if (standIn_) standIn_->CallStatic("flush");
+        Qel::detail::ResetBridgeStateForTests();
+        ContentFixture::TearDown();
+    }
+
+    // The sample content: the app ships the login scene only, the server holds
+    // the game code and the metadata too.
+    void SampleContent(bool serverMovesOn = true, const std::string& stage = "dev") {
+        const std::string dir = AOT_CONTENT_DIR;
+        json hotfix = json::array(), aot = json::array();
+        for (const auto& u : Split(AOT_GAME_UNITS))
+            hotfix.push_back({{"path", "Assets/MainGame/Packs/HotfixDlls/Android/" + u + ".dll.bytes"},
+                              {"file", dir + "/HotfixDlls/" + u + ".dll.bytes"}});
+        for (const auto& u : Split(AOT_METADATA_UNITS))
+            aot.push_back({{"path", "Assets/MainGame/Packs/AotDlls/Android/" + u + ".dll.bytes"},
+                           {"file", dir + "/AotDlls/" + u + ".dll.bytes"}});
+        for (auto& a : hotfix) Source(fs::path(a["file"].get<std::string>()).filename().string(), ReadAll(a["file"]));
+        for (auto& a : aot) Source(fs::path(a["file"].get<std::string>()).filename().string(), ReadAll(a["file"]));
+        for (auto* list : {&hotfix, &aot})
+            for (auto& a : *list) a["file"] = fs::path(a["file"].get<std::string>()).filename().string();
+        Source("login.json", ReadAll(dir + "/scenes/Login.json"));
+        json scenes = {{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}};
+        json installed = {{"version", "1.0.0"}, {"stage", stage}, {"catalogues", {{{"id", "MainGame"}, {"bundles", {scenes}}}}}};
+        json full = {{"version", "1.0.0"},
+                     {"stage", stage},
+                     {"catalogues",
+                      {{{"id", "MainGame"},
+                        {"bundles", {{{"name", "hotfix"}, {"assets", hotfix}}, {{"name", "aot"}, {"assets", aot}}, scenes}}}}}};
+        Build(installed);
+        if (serverMovesOn) Build(full, ServerDir(), 2000);
+        Application::SetStreamingAssetsPath(AppDir().string());
+        Application::SetPersistentDataPath(CacheDir().string());
+        AssetCatalogue::Configure(Settings(FileServer()));
+    }
+
+    // The boot scene, made as the app's scene file makes it.
+    void OpenBootScene(float splashTime = 2.0f) {
+        auto canvas = SceneObject::Create("BootCanvas");
+        auto child = [&](const char* name) {
+            auto o = SceneObject::Create(name);
+            o->transform()->SetParent(canvas->transform(), false);
+            return o;
+        };
+        tip_ = child("TextTip")->AddComponent<UI::Label>();
+        slider_ = child("SliderLoading")->AddComponent<UI::Slider>();
+        auto splash = child("Splash")->AddComponent<UI::FadingGroup>();
+        spine_ = child("Spine");
+        spine_->SetActive(false);
+        clear_ = child("BtnClear");
+        auto bg = child("Bg")->AddComponent<UI::Image>();
+        SceneObject::Create("QelSdkReceiver")->AddComponent<AOTQelResponser>();
+        check_ = SceneObject::Create("SceneCheck")->AddComponent<SceneCheck>([&](SceneCheck& c) {
+            c._btnClear = clear_;
+            c._textTip = tip_;
+            c.sliderLoading = slider_;
+            c.splash = splash;
+            c.splashDisplayTime = splashTime;
+            c.spine = spine_;
+            c.bg = bg;
+        });
+    }
+
+    bool RunUntil(const std::function<bool()>& done, int frames = 4000, float dt = 0.05f) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Engine::Step(dt);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+    bool Logged(const std::string& text) const {
+        for (const auto& e : sink_->Entries())
+            if (e.message.ToUtf8() == text) return true;
+        return false;
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> out;
+        for (const auto& e : sink_->Entries()) out.push_back(e.message.ToUtf8());
+        return out;
+    }
+
+    std::shared_ptr<Java::JavaClass> standIn_;
+    Ref<UI::Label> tip_;
+    Ref<UI::Slider> slider_;
+    Ref<SceneObject> spine_, clear_;
+    Ref<SceneCheck> check_;
+};
+
+// The whole boot of a first start, line by line; "*" ends a line known only by its start.
+TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
+    SampleContent();
+    OpenBootScene();
+    std::vector<std::string> expected = {
+        "[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81",
+        "[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: True",
+        "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 \xE7\x9B\xB4\xE6\x8E\xA5 LoadVersion",
+        "[test] LoadVersion, filePath: " + (AppDir() / "opv/catalogVerison.txt").string(),
+        "[test] StartTask",
+        kCyan + "Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: 1.0.0",
+        "[test] StartUpdateAsset!!",
+        "[test] StartCatalogAllUpdate!!",
+        "[test] StartCoroutine!!",
+        "[test] on UpdateAllAsset!!!",
+        kCyan + "checkForCatalogUpdatesHandle Result Count 1 - CheckForCatalogUpdates (Succeeded)",
+        "[test] CatalogCheckSuccess!!!",
+        kCyan + "Need Download Assets Size *",
+        kCyan + "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90",
+        "[test] CatalogUpdateCompleteEvent!!!",
+        "[test] LoadMetadataForAOTAssemblies",
+    };
+    for (const auto& u : AotConstants::AotMetaAssemblyFiles())
+        expected.push_back("LoadMetadataForAOTAssembly:" + u + ". mode:SuperSet ret:Ok");
+    expected.push_back("[test] StartGame!!!");
+
+    ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name() == String("Login"); }));
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string& e = expected[i];
+        if (e.ends_with("*")) EXPECT_EQ(lines[i].rfind(e.substr(0, e.size() - 1), 0), 0u) << i << ": " << lines[i];
+        else EXPECT_EQ(lines[i], e) << i;
+    }
+    EXPECT_EQ(AotConstants::CatalogueVersion.ToUtf8(), "1.0.0");
+    EXPECT_TRUE(slider_.IsMissing());  // the boot scene is gone with the swap
+    // The controller and the scheduler's object outlive the boot scene.
+    EXPECT_TRUE(SceneObject::Find("HotUpdateController"));
+    EXPECT_TRUE(SceneObject::Find("CoroutineHelper"));
+}
+
+TEST_F(SceneCheckTest, TheSplashShowsAfterAPauseThenFadesBeforeTheUpdate) {
+    SampleContent(false, "prod");
+    OpenBootScene(1.0f);
+    float shown = -1, hidden = -1, update = -1, start = -1;
+    RunUntil([&] {
+        const float t = Time::time();
+        if (start < 0 && Logged("[test] StartTask")) start = t;
+        if (shown < 0 && spine_->activeSelf()) shown = t;
+        if (shown >= 0 && hidden < 0 && !spine_->activeSelf()) hidden = t;
+        if (update < 0 && Logged("[test] StartUpdateAsset!!")) update = t;
+        return update >= 0;
+    }, 400, 0.05f);
+    ASSERT_GE(start, 0);
+    EXPECT_NEAR(shown - start, 0.3f, 0.11f);
+    EXPECT_NEAR(hidden - shown, 1.0f, 0.11f);
+    EXPECT_NEAR(update - hidden, 0.3f, 0.11f);
+    // A stage other than "dev" in any case writes no version line.
+    for (const auto& l : Lines()) EXPECT_EQ(l.find("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7"), std::string::npos);
+}
+
+TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt) {
+    SampleContent(false);
+    standIn_->CallStatic("scriptReturn", {String("ComplianceBridgeHelper"), String("getComplianceState"), String("false")});
+    OpenBootScene();
+    EXPECT_TRUE(Logged("[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: False"));
+    EXPECT_TRUE(Logged("[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!"));
+    for (int i = 0; i < 20; ++i) Engine::Step(0.05f);
+    EXPECT_FALSE(Logged("[test] StartTask"));
+    EXPECT_EQ(tip_->text().ToUtf8(), "\xE6\xAD\xA3\xE5\x9C\xA8\xE6\xA3\x80\xE6\xB5\x8B\xE6\x9B\xB4\xE6\x96\xB0...");
+    Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "");
+    Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "{\"again\":1}");
+    ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }, 40));
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C"
+                         "\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84"
+                         "\xEF\xBC\x8C\xE7\x9B\xB4\xE6\x8E\xA5return"),
+              1);
+}
+
+TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits) {
+    SampleContent(false);
+    AssetCatalogue::Configure(Settings(Content::FileUrl((root_ / "no-server").string())));
+    OpenBootScene(0.1f);
+    ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
+    EXPECT_EQ(tip_->text().ToUtf8(),
+              "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
+              "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF");
+    EXPECT_FALSE(slider_->gameObject()->activeSelf());
+    auto errors = EntriesOf(LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message.ToUtf8().rfind("[CatalogUpdateErrorEvent]CheckForCatalogUpdates Error: ", 0), 0u);
+    for (int i = 0; i < 10; ++i) Engine::Step(0.05f);
+    EXPECT_FALSE(Logged("[test] StartGame!!!"));
+    EXPECT_FALSE(Application::IsQuitRequested());
+    check_->OnBtnClear();
+    EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+TEST_F(SceneCheckTest, AMissingCodeUnitIsAnErrorAndTheFailureScreenNotASilentStop) {
+    // The server's catalogue lacks the game code: every unit reads as an empty block.
+    Source("login.json", R"({"objects":[]})");
+    Build({{"version", "1.0.0"},
+           {"catalogues", {{{"id", "MainGame"}, {"bundles", {{{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}}}}}}}});
+    Application::SetStreamingAssetsPath(AppDir().string());
+    AssetCatalogue::Configure(Settings(FileServer()));
+    EXPECT_TRUE(SceneCheck::ReadBytesFromCatalogue("MainGame").empty());
+    OpenBootScene(0.1f);
+    ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
+    auto errors = EntriesOf(LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.ToUtf8().find("appcontent"), std::string::npos) << errors[0].message.ToUtf8();
+    for (int i = 0; i < 10; ++i) Engine::Step(0.05f);
+    EXPECT_NE(SceneManager::GetActiveScene().name(), String("Login"));
+}
+
+}  // namespace
