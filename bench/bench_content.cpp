@@ -1,6 +1,6 @@
 // Content delivery against the plain tools on the same files: downloading a set
 // of bundles (200 MiB in optimised builds) from a local HTTP server through the
-// asset catalogue (transfer, SHA-256 while receiving, rename into the cache)
+// asset catalogue (transfer, SHA-256 check, rename into the cache)
 // against the curl program fetching the same files in parallel; and reading an
 // asset from a bundle (read, SHA-256 check, archive read) against sha256sum on
 // the same bundle file.
@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,8 +66,7 @@ struct Content {
     std::vector<std::string> bundleUrls;
     std::vector<Value> downloadKeys;
     std::string installedBundle;
-    httplib::Server server;
-    std::thread thread;
+    pid_t child = -1;
     int port = 0;
 
     Content() {
@@ -100,6 +101,23 @@ struct Content {
             else bundleUrls.push_back(b);
         fs::remove_all(root / "src");
 
+        // The server runs in a child process, forked before this process starts
+        // any thread, so both clients meet the same server and neither shares
+        // its address space with it.
+        int fds[2];
+        if (::pipe(fds) != 0) std::abort();
+        child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            Serve(fds[1]);
+            std::_Exit(0);
+        }
+        ::close(fds[1]);
+        if (::read(fds[0], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) std::abort();
+        ::close(fds[0]);
+    }
+    void Serve(int portPipe) {
+        httplib::Server server;
         server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = files.find(req.matches[1]);
             if (it == files.end()) {
@@ -113,14 +131,15 @@ struct Content {
                                          return true;
                                      });
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int p = server.bind_to_any_port("127.0.0.1");
+        if (::write(portPipe, &p, sizeof p) != static_cast<ssize_t>(sizeof p)) return;
+        ::close(portPipe);
+        server.listen_after_bind();
     }
     ~Content() {
         AssetCatalogue::Shutdown();
-        server.stop();
-        thread.join();
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
         fs::remove_all(root);
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }

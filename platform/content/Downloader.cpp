@@ -99,7 +99,7 @@ struct Downloader::Impl {
     std::list<std::unique_ptr<Transfer>> waiting;    // worker only
     std::list<std::unique_ptr<Transfer>> active;     // worker only
     std::thread worker;
-    std::thread checker;
+    std::vector<std::thread> checkers;
 
     static size_t OnData(char* data, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -137,7 +137,8 @@ struct Downloader::Impl {
         EnsureCurl();
         multi = curl_multi_init();
         worker = std::thread([this] { Run(); });
-        checker = std::thread([this] { RunChecks(); });
+        // Several checkers, so bundles that end together are hashed together.
+        for (int i = 0; i < std::min(maxParallel, 4); ++i) checkers.emplace_back([this] { RunChecks(); });
     }
 
     ~Impl() {
@@ -148,7 +149,7 @@ struct Downloader::Impl {
         curl_multi_wakeup(multi);
         checksCv.notify_all();
         worker.join();
-        checker.join();
+        for (auto& c : checkers) c.join();
         for (auto& t : active) {
             curl_multi_remove_handle(multi, t->easy);
             curl_easy_cleanup(t->easy);

@@ -3,9 +3,9 @@
 // interface, on one worker thread: several at once, a stall time-out, bounded
 // retries that resume a cut file transfer with a range request. A file transfer
 // writes "<target>.part" and renames it to the target only after its size and
-// SHA-256 matched (checked on a second thread, so transfers go on meanwhile);
+// SHA-256 matched (checked on checker threads, so transfers go on meanwhile);
 // the target never holds a half or wrong file. Results are handed to `done` on
-// one of those two threads; the owner posts them on.
+// one of those threads; the owner posts them on.
 #include <atomic>
 #include <cstdint>
 #include <functional>
