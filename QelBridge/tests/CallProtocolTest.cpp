@@ -196,3 +196,24 @@ TEST_F(CallProtocol, AnUnconvertibleArgumentIsOneExceptionEntryAndNoJavaCall) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BannerAd : Ombrix::OmbrixADSInfo {
+    Platform::String placement;
+    int32_t slot = 0;
+    QEL_RECORD_DERIVED(BannerAd, Ombrix::OmbrixADSInfo, placement, slot)
+};
+
+TEST_F(CallProtocol, AGameRecordDerivedFromTheAdvertRecordIsSentWithItsOwnFields) {
+    BannerAd ad;
+    ad.placement = Platform::String("top");
+    ad.slot = 3;
+    const Ombrix::OmbrixADSInfo* asBase = &ad;
+    Ombrix::OmbrixBridge::ShowAd(asBase);
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[0], Platform::String(R"({"placement":"top","slot":3})"));
+}
+
+}  // namespace
