@@ -16,7 +16,7 @@ namespace {
 
 const char* kAsset = "Assets/Game/Code/Game.dll.bytes";
 
-class TrustTest : public ContentFixture {
+class ContentTrustTest : public ContentFixture {
 protected:
     // Installed: the catalogue at build time 1000; the server then holds a newer one.
     void InstallThenPublishNewer() {
@@ -52,7 +52,7 @@ protected:
     bool CachedCatalogue() const { return fs::exists(CacheDir() / "content" / "catalogues" / "Game.json"); }
 };
 
-TEST_F(TrustTest, TamperedCataloguesAndSignaturesFailTheUpdateAndNothingIsKept) {
+TEST_F(ContentTrustTest, TamperedCataloguesAndSignaturesFailTheUpdateAndNothingIsKept) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& server)> tamper;
@@ -102,7 +102,7 @@ TEST_F(TrustTest, TamperedCataloguesAndSignaturesFailTheUpdateAndNothingIsKept) 
     }
 }
 
-TEST_F(TrustTest, BundlesThatDoNotMatchTheirEntryFailTheDownloadAndLeaveNoBundle) {
+TEST_F(ContentTrustTest, BundlesThatDoNotMatchTheirEntryFailTheDownloadAndLeaveNoBundle) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& bundle)> tamper;
@@ -140,7 +140,7 @@ TEST_F(TrustTest, BundlesThatDoNotMatchTheirEntryFailTheDownloadAndLeaveNoBundle
     }
 }
 
-TEST_F(TrustTest, ACachedBundleChangedOnDiskIsRefusedOnReadAndDropped) {
+TEST_F(ContentTrustTest, ACachedBundleChangedOnDiskIsRefusedOnReadAndDropped) {
     InstallThenPublishNewer();
     AssetCatalogue::Configure(Settings(FileServer()));
     ASSERT_EQ(UpdateAndDownload(), "");
@@ -156,7 +156,7 @@ TEST_F(TrustTest, ACachedBundleChangedOnDiskIsRefusedOnReadAndDropped) {
     EXPECT_FALSE(fs::exists(cached));
 }
 
-TEST_F(TrustTest, ACachedCatalogueThatNoLongerVerifiesIsDroppedAndTheInstalledOneServes) {
+TEST_F(ContentTrustTest, ACachedCatalogueThatNoLongerVerifiesIsDroppedAndTheInstalledOneServes) {
     InstallThenPublishNewer();
     AssetCatalogue::Configure(Settings(FileServer()));
     ASSERT_EQ(UpdateAndDownload(), "");
@@ -171,7 +171,7 @@ TEST_F(TrustTest, ACachedCatalogueThatNoLongerVerifiesIsDroppedAndTheInstalledOn
     EXPECT_FALSE(fs::exists(CacheDir() / "content" / "catalogues" / "Game.sig"));
 }
 
-TEST_F(TrustTest, AnInstalledCatalogueThatDoesNotVerifyFailsInitialiseNamingIt) {
+TEST_F(ContentTrustTest, AnInstalledCatalogueThatDoesNotVerifyFailsInitialiseNamingIt) {
     Source("game.bytes", "v1");
     Build(Desc());
     std::string j = ReadAll(AppDir() / "content" / "Game.json");
@@ -184,7 +184,7 @@ TEST_F(TrustTest, AnInstalledCatalogueThatDoesNotVerifyFailsInitialiseNamingIt) 
         << init.OperationException().ToUtf8();
 }
 
-TEST_F(TrustTest, PlainHttpIsRefusedUnlessTheSettingsAllowIt) {
+TEST_F(ContentTrustTest, PlainHttpIsRefusedUnlessTheSettingsAllowIt) {
     InstallThenPublishNewer();
     TestServer server(ServerDir());
     AssetCatalogue::Configure(Settings(server.Url()));
@@ -311,7 +311,7 @@ TEST(BundleFileTest, HostileArchivesAreRefusedAndNeverExtracted) {
     EXPECT_FALSE(good.Read("missing").has_value());
 }
 
-TEST(SignatureTest, OnlyTheMakersKeyVerifiesAndOnlyTheSignedBytes) {
+TEST(ContentSignatureTest, OnlyTheMakersKeyVerifiesAndOnlyTheSignedBytes) {
     std::string data = "catalogue bytes";
     auto span = [](const std::string& s) { return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
     std::string sig = Sign(TestKeys().privatePem, span(data));

@@ -12,7 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-class DownloadTest : public ContentFixture {
+class ContentDownloadTest : public ContentFixture {
 protected:
     // Server-only content: `count` bundles of `size` bytes each, one asset per bundle.
     void Publish(int count, std::size_t size) {
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(DownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWithTheRightBytes) {
+TEST_F(ContentDownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWithTheRightBytes) {
     Publish(1, 300'000);
     TestServer server(ServerDir());
     server.SetFault(BundlePath(0), {.dropAfter = 120'000, .dropTimes = 1});
@@ -67,7 +67,7 @@ TEST_F(DownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWithTheRightByte
     EXPECT_EQ(Loaded(0), Noise(300'000, 0));
 }
 
-TEST_F(DownloadTest, AFailedDownloadLeavesNoBundleAndTheNextOperationResumesFromItsPart) {
+TEST_F(ContentDownloadTest, AFailedDownloadLeavesNoBundleAndTheNextOperationResumesFromItsPart) {
     Publish(1, 300'000);
     TestServer server(ServerDir());
     server.SetFault(BundlePath(0), {.dropAfter = 100'000, .dropTimes = 1});
@@ -84,7 +84,7 @@ TEST_F(DownloadTest, AFailedDownloadLeavesNoBundleAndTheNextOperationResumesFrom
     EXPECT_EQ(Loaded(0), Noise(300'000, 0));
 }
 
-TEST_F(DownloadTest, AServerThatAlwaysCutsFailsAfterTheBoundedRetries) {
+TEST_F(ContentDownloadTest, AServerThatAlwaysCutsFailsAfterTheBoundedRetries) {
     Publish(1, 200'000);
     TestServer server(ServerDir());
     server.SetFault(BundlePath(0), {.dropAfter = 50'000, .dropTimes = 100});
@@ -96,7 +96,7 @@ TEST_F(DownloadTest, AServerThatAlwaysCutsFailsAfterTheBoundedRetries) {
     EXPECT_EQ(CachedBundles(), 0u);
 }
 
-TEST_F(DownloadTest, AServerThatIgnoresTheRangeIsReadAgainFromTheStart) {
+TEST_F(ContentDownloadTest, AServerThatIgnoresTheRangeIsReadAgainFromTheStart) {
     Publish(1, 300'000);
     TestServer server(ServerDir());
     server.SetFault(BundlePath(0), {.dropAfter = 100'000, .dropTimes = 1, .ignoreRange = true});
@@ -107,7 +107,7 @@ TEST_F(DownloadTest, AServerThatIgnoresTheRangeIsReadAgainFromTheStart) {
     EXPECT_EQ(Loaded(0), Noise(300'000, 0));
 }
 
-TEST_F(DownloadTest, ASlowServerWithinTheTimeOutSucceedsAndAStalledOneTimesOut) {
+TEST_F(ContentDownloadTest, ASlowServerWithinTheTimeOutSucceedsAndAStalledOneTimesOut) {
     Publish(2, 100'000);
     TestServer server(ServerDir());
     server.SetFault(BundlePath(0), {.chunkDelayMs = 30});
@@ -124,7 +124,7 @@ TEST_F(DownloadTest, ASlowServerWithinTheTimeOutSucceedsAndAStalledOneTimesOut) 
     EXPECT_EQ(CachedBundles(), 1u);
 }
 
-TEST_F(DownloadTest, SeveralBundlesDownloadAtOnceAndTheStatusCountsTheirBytes) {
+TEST_F(ContentDownloadTest, SeveralBundlesDownloadAtOnceAndTheStatusCountsTheirBytes) {
     Publish(5, 150'000);
     TestServer server(ServerDir());
     for (int i = 0; i < 5; ++i) server.SetFault(BundlePath(i), {.chunkDelayMs = 20});
@@ -149,7 +149,7 @@ TEST_F(DownloadTest, SeveralBundlesDownloadAtOnceAndTheStatusCountsTheirBytes) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * 3 * 20 * 8));
 }
 
-TEST_F(DownloadTest, AMissingBundleOnTheServerFailsWithoutRetrying) {
+TEST_F(ContentDownloadTest, AMissingBundleOnTheServerFailsWithoutRetrying) {
     Publish(1, 1000);
     fs::remove(ServerDir() / BundlePath(0));
     TestServer server(ServerDir());
@@ -160,7 +160,7 @@ TEST_F(DownloadTest, AMissingBundleOnTheServerFailsWithoutRetrying) {
     EXPECT_EQ(server.Requests(BundlePath(0)), 1);
 }
 
-TEST_F(DownloadTest, ARedirectToALocalFileIsNotFollowed) {
+TEST_F(ContentDownloadTest, ARedirectToALocalFileIsNotFollowed) {
     Publish(1, 1000);
     TestServer server(ServerDir());
     server.SetRedirect(BundlePath(0), FileUrl((ServerDir() / BundlePath(0)).string()));

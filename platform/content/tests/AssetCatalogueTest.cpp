@@ -16,7 +16,7 @@ const char* kCodeA = "Assets/Game/Code/A.dll.bytes";
 const char* kCodeB = "Assets/Game/Code/B.dll.bytes";
 const char* kBase = "Assets/Game/Base/base.txt";
 
-class CatalogueTest : public ContentFixture {
+class AssetCatalogueTest : public ContentFixture {
 protected:
     // One catalogue "Game": bundle "code" (two assets, label "code"), bundle
     // "scenes" (the scene "Login"), bundle "base" shipped with the app.
@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(CatalogueTest, InitialiseViewsTheInstalledKeysInStableOrderAndLocatesThem) {
+TEST_F(AssetCatalogueTest, InitialiseViewsTheInstalledKeysInStableOrderAndLocatesThem) {
     Build(Description());
     AssetCatalogue::Configure(Settings(FileServer()));
     auto init = AssetCatalogue::InitializeAsync();
@@ -79,7 +79,7 @@ TEST_F(CatalogueTest, InitialiseViewsTheInstalledKeysInStableOrderAndLocatesThem
               (json{{"Version", "1.0.0"}, {"Stage", "dev"}}));
 }
 
-TEST_F(CatalogueTest, CheckListsNothingWhenTheServerHoldsTheInstalledContent) {
+TEST_F(AssetCatalogueTest, CheckListsNothingWhenTheServerHoldsTheInstalledContent) {
     Build(Description());
     AssetCatalogue::Configure(Settings(FileServer()));
     auto check = AssetCatalogue::CheckForCatalogUpdates();
@@ -88,7 +88,7 @@ TEST_F(CatalogueTest, CheckListsNothingWhenTheServerHoldsTheInstalledContent) {
     EXPECT_TRUE(check.Result().empty());
 }
 
-TEST_F(CatalogueTest, AChangedCatalogueIsFoundUpdatedDownloadedAndServedFromTheCacheAfterARestart) {
+TEST_F(AssetCatalogueTest, AChangedCatalogueIsFoundUpdatedDownloadedAndServedFromTheCacheAfterARestart) {
     Build(Description("A-1"));
     Build(Description("A-2 changed"), ServerDir(), 2000);  // the server moves on
     TestServer server(ServerDir());
@@ -137,7 +137,7 @@ TEST_F(CatalogueTest, AChangedCatalogueIsFoundUpdatedDownloadedAndServedFromTheC
     EXPECT_EQ(LoadText(kCodeA), "A-2 changed");
 }
 
-TEST_F(CatalogueTest, AnInstalledCatalogueNewerThanTheCachedOneWins) {
+TEST_F(AssetCatalogueTest, AnInstalledCatalogueNewerThanTheCachedOneWins) {
     // An earlier app version updated its cache to build 2000; the new app brings build 3000.
     Build(Description("old install"));
     Build(Description("cached"), ServerDir(), 2000);
@@ -155,14 +155,14 @@ TEST_F(CatalogueTest, AnInstalledCatalogueNewerThanTheCachedOneWins) {
     EXPECT_EQ(LoadText(kCodeA), "installed with the app");
 }
 
-TEST_F(CatalogueTest, AnAssetWhoseBundleIsNotOnHandIsFetchedWhileTheLoadIsWaitedFor) {
+TEST_F(AssetCatalogueTest, AnAssetWhoseBundleIsNotOnHandIsFetchedWhileTheLoadIsWaitedFor) {
     Build(Description("fetched on demand"));
     AssetCatalogue::Configure(Settings(FileServer()));
     EXPECT_EQ(LoadText(kCodeA), "fetched on demand");
     EXPECT_EQ(CachedBundles(), 1u);
 }
 
-TEST_F(CatalogueTest, LoadsThatFindNoAssetFailWithATextAndCountAsDone) {
+TEST_F(AssetCatalogueTest, LoadsThatFindNoAssetFailWithATextAndCountAsDone) {
     Build(Description());
     AssetCatalogue::Configure(Settings(FileServer()));
     struct Case {
@@ -181,7 +181,7 @@ TEST_F(CatalogueTest, LoadsThatFindNoAssetFailWithATextAndCountAsDone) {
     }
 }
 
-TEST_F(CatalogueTest, OpeningASceneByKeyRegistersItsDataAndLoadsItInSingleMode) {
+TEST_F(AssetCatalogueTest, OpeningASceneByKeyRegistersItsDataAndLoadsItInSingleMode) {
     Build(Description());
     AssetCatalogue::Configure(Settings(FileServer()));
     SceneObject::Create("FromTheOldScene");
@@ -200,7 +200,7 @@ TEST_F(CatalogueTest, OpeningASceneByKeyRegistersItsDataAndLoadsItInSingleMode) 
     EXPECT_TRUE(options->activateOnLoad);
 }
 
-TEST_F(CatalogueTest, ASceneAssetWithAnUnknownTypeFailsItsOperationNamingTheType) {
+TEST_F(AssetCatalogueTest, ASceneAssetWithAnUnknownTypeFailsItsOperationNamingTheType) {
     auto d = Description();
     Source("login.json", R"({"objects":[{"name":"R","components":[{"type":"No.Such.Component"}]}]})");
     Build(d);
@@ -212,7 +212,7 @@ TEST_F(CatalogueTest, ASceneAssetWithAnUnknownTypeFailsItsOperationNamingTheType
         << h.OperationException().ToUtf8();
 }
 
-TEST_F(CatalogueTest, HandlesArePlainValuesAndReleasingTwiceOrAnInvalidOneDoesNothing) {
+TEST_F(AssetCatalogueTest, HandlesArePlainValuesAndReleasingTwiceOrAnInvalidOneDoesNothing) {
     Build(Description());
     AssetCatalogue::Configure(Settings(FileServer()));
     OperationHandle none;
@@ -236,14 +236,14 @@ TEST_F(CatalogueTest, HandlesArePlainValuesAndReleasingTwiceOrAnInvalidOneDoesNo
     EXPECT_FALSE(copy.IsValid());
 }
 
-TEST_F(CatalogueTest, WithoutSettingsEveryOperationGivesAnInvalidHandle) {
+TEST_F(AssetCatalogueTest, WithoutSettingsEveryOperationGivesAnInvalidHandle) {
     AssetCatalogue::Shutdown();
     EXPECT_FALSE(AssetCatalogue::InitializeAsync().IsValid());
     EXPECT_FALSE(AssetCatalogue::CheckForCatalogUpdates().IsValid());
     EXPECT_FALSE(AssetCatalogue::LoadTextAssetAsync(Value("x")).IsValid());
 }
 
-TEST_F(CatalogueTest, ABadPublicKeySettingFailsInitialiseWithoutNamingTheKey) {
+TEST_F(AssetCatalogueTest, ABadPublicKeySettingFailsInitialiseWithoutNamingTheKey) {
     Build(Description());
     auto s = Settings(FileServer());
     s.publicKeyPem = "not a key";
@@ -253,7 +253,7 @@ TEST_F(CatalogueTest, ABadPublicKeySettingFailsInitialiseWithoutNamingTheKey) {
     EXPECT_EQ(init.OperationException().ToUtf8(), "the content public key setting is not an Ed25519 public key");
 }
 
-TEST_F(CatalogueTest, CleaningTheCacheKeepsReferencedBundlesAndDropsTheRestAFewFramesLater) {
+TEST_F(AssetCatalogueTest, CleaningTheCacheKeepsReferencedBundlesAndDropsTheRestAFewFramesLater) {
     Build(Description());
     AssetCatalogue::Configure(Settings(FileServer()));
     EXPECT_EQ(LoadText(kCodeA), "A-1");
