@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         CatalogueData c = ParseCatalogue(text);
         for (const auto& b : c.bundles)
-            if (!IsSafeName(b.name) || !IsSafeRelativePath(b.address) || b.size < 0 || b.size > kMaxBundleBytes)
+            if (!IsSafeName(b.name) || !IsSafeAddress(b.address) || b.size < 0 || b.size > kMaxBundleBytes)
                 std::abort();
         for (const auto& k : c.keys) {
             if (c.Find(k.key) != &k) std::abort();

@@ -491,9 +491,10 @@ void OperationHandle::WaitForCompletion() const {
     if (r->needsFrames && r->status == OperationStatus::None)
         throw InvalidOperationException(String(r->kind + " finishes over frames and cannot be waited for"));
     auto state = g_state;
-    while (auto* rec = state->Find(id_)) {
+    while (state->Find(id_)) {
         state->Pump();
-        if (rec->status != OperationStatus::None) return;
+        auto* rec = state->Find(id_);  // found again: the pump may have changed the table
+        if (!rec || rec->status != OperationStatus::None) return;
         std::unique_lock lock(state->queueMutex);
         state->queueCv.wait_for(lock, std::chrono::milliseconds(100), [&] { return !state->queue.empty(); });
     }

@@ -87,6 +87,15 @@ bool IsSafeRelativePath(std::string_view path) {
     return true;
 }
 
+bool IsSafeAddress(std::string_view address) {
+    if (!IsSafeRelativePath(address)) return false;
+    for (char c : address)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-' || c == '/'))
+            return false;
+    return true;
+}
+
 const KeyEntry* CatalogueData::Find(std::string_view key) const {
     auto it = index_.find(std::string(key));
     return it == index_.end() ? nullptr : &keys[it->second];
@@ -134,7 +143,7 @@ CatalogueData ParseCatalogue(std::string_view text) {
         e.sha256 = Text(b, "sha256", where, 64);
         if (!IsSha256Hex(e.sha256)) Bad(where + " has an invalid SHA-256");
         e.address = Text(b, "address", where, 512);
-        if (!IsSafeRelativePath(e.address)) Bad(where + " has an unsafe address");
+        if (!IsSafeAddress(e.address)) Bad(where + " has an unsafe address");
         if (!bundleIndex.emplace(e.name, static_cast<std::uint32_t>(c.bundles.size())).second)
             Bad("'" + c.id + "' lists bundle '" + e.name + "' twice");
         c.bundles.push_back(std::move(e));

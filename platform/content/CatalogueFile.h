@@ -61,5 +61,8 @@ bool IsSafeName(std::string_view name);
 // An asset path or bundle address: relative, '/'-separated, no empty, "." or ".."
 // segment, no backslash, colon or control character, at most 512 bytes.
 bool IsSafeRelativePath(std::string_view path);
+// A bundle address: a safe relative path of [A-Za-z0-9._-/] only, so that it
+// means the same as a URL path and as a file path (no %, ?, # or spaces).
+bool IsSafeAddress(std::string_view address);
 
 }  // namespace Platform::Content

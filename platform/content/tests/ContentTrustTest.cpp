@@ -223,6 +223,8 @@ TEST(CatalogueFileTest, HostileCatalogueJsonIsRefusedWithAnError) {
         {"climbing address", cat(bundle("b", "1", "../../etc/passwd"), "[]")},
         {"rooted address", cat(bundle("b", "1", "/etc/passwd"), "[]")},
         {"address with a scheme", cat(bundle("b", "1", "file:///etc/passwd"), "[]")},
+        {"percent-encoded climb", cat(bundle("b", "1", "%2e%2e/%2e%2e/etc/passwd"), "[]")},
+        {"address with a query", cat(bundle("b", "1", "b.bundle?x=1"), "[]")},
         {"bundle name with a slash", cat(bundle("a/b", "1", "bundles/b.bundle"), "[]")},
         {"bad sha", cat(R"([{"name":"b","size":1,"sha256":"XYZ","address":"b"}])", "[]")},
         {"climbing location", cat(ok, R"([{"key":"k","locations":[{"id":"../x","bundle":"b"}]}])")},
