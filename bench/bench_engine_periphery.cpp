@@ -4,13 +4,15 @@
 // per-frame step over a 10,000-vertex mesh against the same step over plain
 // vectors (integration, write-back, normals). The deformer's step must not
 // allocate: every operator new in its timed loop is counted and reported as
-// "allocs_per_frame"; any allocation fails the benchmark.
+// the label "allocs_per_frame"; any allocation fails the benchmark.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "Orvane.Core/runtime/MeshDeformer.h"
@@ -146,8 +148,8 @@ void BM_MeshDeformerFrame(benchmark::State& state) {
     const int64_t before = g_allocations.load();
     for (auto _ : state) deformer.Frame();
     const int64_t allocations = g_allocations.load() - before;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    // A label, not a counter: the aggregates of a constant counter are not numbers.
+    state.SetLabel("allocs_per_frame=" + std::to_string(allocations / std::max<int64_t>(1, state.iterations())));
     if (allocations != 0) state.SkipWithError("the per-frame step allocates");
 }
 
