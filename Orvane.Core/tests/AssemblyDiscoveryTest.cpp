@@ -301,7 +301,10 @@ TEST(AssemblyDiscovery, ScansStaySoundWhileTheUnitIsStillRegistering) {
     while (!done) {
         const TypeList now = unit.Types();
         ASSERT_GE(now.size(), seen);
-        for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i]->Unit(), &unit);
+        for (size_t i = 0; i < now.size(); ++i) {
+            ASSERT_EQ(now[i]->Unit(), &unit);
+            ASSERT_EQ(now[i]->BaseType(), &base);  // listed only once fully described
+        }
         seen = now.size();
         (void)Assembly::GetDerivedTypes(&base, &unit);
         (void)unit.FindType(String("Grow.T1"));

@@ -101,9 +101,16 @@ void TypeRegistry::Place(CodeUnit& unit, Type& type, const String& ns, const Str
         type.fullName_ = type.namespace_.IsEmpty() ? name : type.namespace_ + String(".") + name;
     type.unit_ = &unit;
     type.explicit_ = true;
+}
+
+void TypeRegistry::Publish(Type& type) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    if (type.listed_ || !type.unit_) return;
+    type.listed_ = true;
+    CodeUnit& unit = *const_cast<CodeUnit*>(type.unit_);
     unit.Append(&type);
     unit.byName_.emplace(type.fullName_, &type);  // a later same-named type stays listed, not found
-    Registry& r = Reg();
     auto [it, added] = r.firstByName.emplace(type.fullName_, &type);
     if (!added && LoadIndex(r, &unit) < LoadIndex(r, it->second->Unit())) it->second = &type;
 }
@@ -134,6 +141,7 @@ const Type& TypeRegistry::RegisterDynamic(CodeUnit& unit, const String& ns, cons
     t->base_ = base;
     t->flags_ = flags;
     if (factory) t->factory_ = [t, f = std::move(factory)] { return f(*t); };
+    Publish(*t);
     return *t;
 }
 

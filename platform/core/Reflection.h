@@ -160,6 +160,7 @@ private:
     std::function<std::shared_ptr<Object>()> factory_;
     std::vector<std::pair<int64_t, String>> enumNames_;
     bool explicit_ = false;
+    bool listed_ = false;  // in its unit's list and the by-name maps
     std::vector<std::shared_ptr<const ConstructorInfo>> ctors_;
     std::vector<std::shared_ptr<const FieldInfo>> fields_;
     std::vector<std::shared_ptr<const PropertyInfo>> props_;
@@ -275,17 +276,28 @@ private:
     template <class T>
     static TypeBuilder<T> Define(CodeUnit& unit, const String& ns, const String& name, const Type* declaring);
     static Type& Mutable(const std::type_info& info);
+    // Names the type and ties it to its unit; Publish then lists it, once the
+    // registration has described it fully, so that a concurrent reader never
+    // finds a type without its base, flags or members.
     static void Place(CodeUnit& unit, Type& type, const String& ns, const String& name, const Type* declaring);
+    static void Publish(Type& type);
     static void EnsureFactory(const Type& t, std::function<std::shared_ptr<Object>()> f);
     static void PlaceConstructed(Type& type, const Type& definition, const std::vector<const Type*>& arguments);
 };
 
 // Fluent registration of one type, e.g.
 //   TypeRegistry::Register<OrvaneDriver>(unit, "Orvane", "OrvaneDriver").Base<Behaviour>();
+//
+// A type registered into a unit is listed there (and found by name) when the
+// registration statement ends: when the builder it returned goes away.
 template <class T>
 class TypeBuilder {
 public:
-    TypeBuilder(Type& t) : t_(t) {}
+    TypeBuilder(Type& t, bool publish = false) : t_(t), publish_(publish) {}
+    TypeBuilder(const TypeBuilder&) = default;
+    ~TypeBuilder() {
+        if (publish_) TypeRegistry::Publish(t_);
+    }
     template <class B>
     TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
@@ -377,6 +389,7 @@ private:
     TypeBuilder& AddMethod(const String& name, MemberFlags flags, Attributes attrs, Call call);
 
     Type& t_;
+    bool publish_ = false;
 };
 
 template <class T>
@@ -405,7 +418,7 @@ TypeBuilder<T> TypeRegistry::Define(CodeUnit& unit, const String& ns, const Stri
             t.factory_ = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
     }
     t.flags_ = f;
-    return TypeBuilder<T>(t);
+    return TypeBuilder<T>(t, true);
 }
 
 template <class T>
