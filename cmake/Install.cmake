@@ -95,6 +95,10 @@ if(NOT ORVANE_FUZZ)
   add_test(NAME install.OutOfTreeGameUnit COMMAND ${oot}/build/run_units tiny ${oot}/build/TinyGame.dll.bytes)
   add_test(NAME docs.GuideGameRuns
     COMMAND ${oot}/build/run_units guide ${oot}/build/GuideGame.dll.bytes ${PROJECT_SOURCE_DIR}/docs/guide/Guide.json)
-  set_tests_properties(install.OutOfTreeGameUnit docs.GuideGameRuns PROPERTIES
+  add_test(NAME docs.GuideShowsOnlyTestedCode
+    COMMAND ${oot}/build/run_units snippets ${PROJECT_SOURCE_DIR}/docs/guide.md
+      ${PROJECT_SOURCE_DIR}/docs/guide/Guide.json ${PROJECT_SOURCE_DIR}/docs/guide/GuideGame.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tests/game/RunUnits.cpp)
+  set_tests_properties(install.OutOfTreeGameUnit docs.GuideGameRuns docs.GuideShowsOnlyTestedCode PROPERTIES
     FIXTURES_REQUIRED orvane_out_of_tree LABELS install)
 endif()

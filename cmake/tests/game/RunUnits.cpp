@@ -2,10 +2,14 @@
 // them. Exit status 0 when every check holds; each failed check prints a line.
 //   run_units tiny  <TinyGame.dll.bytes>               the unit's module is registered
 //   run_units guide <GuideGame.dll.bytes> <scene.json>  the guide's scene runs as it says
+//   run_units snippets <guide.md> <scene.json> <source>...  the guide shows only tested code
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,19 @@ void Check(bool ok, const std::string& what) {
         std::fprintf(stderr, "FAILED: %s\n", what.c_str());
         ++failures;
     }
+}
+
+std::string ReadText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A line without its indent and a trailing comment set off by two spaces: the
+// guide aligns its comments differently from the sources.
+std::string CodeOf(const std::string& line) {
+    static const std::regex trailing("\\s{2,}//.*$|^\\s+|\\s+$");
+    return std::regex_replace(line, trailing, "");
 }
 
 std::vector<uint8_t> ReadBytes(const char* path) {
@@ -58,8 +75,9 @@ void RunGuide(const char* bytes, const char* scene) {
     auto sink = std::make_shared<Platform::CaptureSink>();
     Platform::Engine::Reset();
     Platform::Log::AddSink(sink);
-    CheckModule(Platform::Interp::LoadCodeUnit(ReadBytes(bytes)), "GuideGame", "GuideGame.GuideModule");
-
+    // The lines docs/guide.md shows under "Run it".
+    const Platform::CodeUnit& unit = Platform::Interp::LoadCodeUnit(ReadBytes(bytes));
+    CheckModule(unit, "GuideGame", "GuideGame.GuideModule");
     Platform::SceneData::RegisterFile("Guide", scene);
     Platform::SceneManager::LoadScene("Guide");
     for (int i = 0; i < 7; ++i) Platform::Engine::Step(0.1f);
@@ -77,6 +95,32 @@ void RunGuide(const char* bytes, const char* scene) {
     Platform::Log::RemoveSink(sink);
 }
 
+// Every line of the guide's C++ blocks is a line of the tested sources, and its
+// JSON block is the scene file the test opens.
+void RunSnippets(const char* guide, const char* sceneFile, const std::vector<const char*>& sources) {
+    std::set<std::string> known;
+    for (const char* source : sources) {
+        std::istringstream in(ReadText(source));
+        for (std::string line; std::getline(in, line);) known.insert(CodeOf(line));
+    }
+    std::istringstream in(ReadText(guide));
+    std::string block, json;
+    int cppLines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("```", 0) == 0) {
+            block = block.empty() ? line.substr(3) : "";
+            continue;
+        }
+        if (block == "cpp" && !CodeOf(line).empty()) {
+            ++cppLines;
+            Check(known.count(CodeOf(line)) == 1, "the guide's line is tested code: " + line);
+        }
+        if (block == "json") json += line + "\n";
+    }
+    Check(cppLines > 0, "the guide shows C++ code");
+    Check(json == ReadText(sceneFile), "the guide's scene is the scene file the test opens");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,8 +128,9 @@ int main(int argc, char** argv) {
     try {
         if (mode == "tiny" && argc == 3) RunTiny(argv[2]);
         else if (mode == "guide" && argc == 4) RunGuide(argv[2], argv[3]);
+        else if (mode == "snippets" && argc >= 5) RunSnippets(argv[2], argv[3], {argv + 4, argv + argc});
         else {
-            std::fprintf(stderr, "usage: run_units tiny UNIT | guide UNIT SCENE\n");
+            std::fprintf(stderr, "usage: run_units tiny UNIT | guide UNIT SCENE | snippets GUIDE SCENE SOURCE...\n");
             return 2;
         }
     } catch (const std::exception& e) {
