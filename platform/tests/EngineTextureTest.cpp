@@ -176,6 +176,20 @@ TEST_F(EngineImageLoad, APngTakesThePicturesSizeAndPixelsBottomRowFirst) {
         }
 }
 
+TEST_F(EngineImageLoad, GrayAndSixteenBitPngsDecodeToOpaqueRgba) {
+    const std::vector<uint8_t> gray = {0, 64, 128, 255};
+    const auto grayPng = PlatformTest::EncodePng(2, 2, gray.data(), PNG_FORMAT_GRAY);
+    Ref<Texture2D> t = Texture2D::Create(1, 1);
+    ASSERT_TRUE(t->LoadImage(&grayPng));
+    EXPECT_EQ(t->GetPixels32()[0], Color32(128, 128, 128, 255));  // the file's lower-left pixel
+    EXPECT_EQ(t->GetPixels32()[3], Color32(64, 64, 64, 255));
+    const std::vector<uint16_t> linear = {0, 65535, 65535, 0};
+    const auto wide = PlatformTest::EncodePng(2, 2, linear.data(), PNG_FORMAT_LINEAR_Y);
+    ASSERT_TRUE(t->LoadImage(&wide));
+    EXPECT_EQ(t->GetPixels32()[1], Color32(0, 0, 0, 255));
+    EXPECT_EQ(t->GetPixels32()[0], Color32(255, 255, 255, 255));
+}
+
 TEST_F(EngineImageLoad, AJpegDecodesAsOpaqueRgb24CloseToItsSource) {
     for (bool progressive : {false, true}) {
         const auto px = PlatformTest::MakeTestPixels(16, 8);

@@ -27,20 +27,24 @@ inline std::vector<uint8_t> MakeTestPixels(int w, int h) {
     return px;
 }
 
-inline std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
+// `pixels` in the given simplified-API format (PNG_FORMAT_RGBA, PNG_FORMAT_GRAY, ...).
+inline std::vector<uint8_t> EncodePng(int w, int h, const void* pixels, png_uint_32 format) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(w);
     image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
+    image.format = format;
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
-        throw std::runtime_error("png size");
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr)) throw std::runtime_error("png size");
     std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr))
         throw std::runtime_error("png write");
     out.resize(size);
     return out;
+}
+
+inline std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
+    return EncodePng(w, h, rgba.data(), PNG_FORMAT_RGBA);
 }
 
 inline std::vector<uint8_t> EncodePng(int w, int h) { return EncodePng(w, h, MakeTestPixels(w, h)); }
