@@ -6,6 +6,8 @@
 #include "Orvane.Core/runtime/Module.h"
 #include "Orvane.Core/runtime/OrvaneLauncher.h"
 #include "Orvane.Core/runtime/Logger.h"
+#include "Orvane.Core/runtime/MeshDeformer.h"
+#include "Orvane.Core/runtime/OrvaneAppConfig.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
 #include "Orvane.Core/utility/Debug.h"
 #include "platform/core/Reflection.h"
@@ -48,6 +50,14 @@ static void RegisterTypes(CodeUnit& unit) {
         .Flags(TypeFlags::Abstract)
         .GenericDefinition();
     RegisterLauncherType(unit);
+    TypeRegistry::Register<AppSleepTimeoutType>(unit, "Orvane", "AppSleepTimeoutType")
+        .EnumValues({{0, "NeverSleep"}, {1, "SystemSetting"}, {2, "CustomeTimeout"}});
+    TypeRegistry::Register<OrvaneAppConfig>(unit, "Orvane", "OrvaneAppConfig").Base<Behaviour>();
+    TypeRegistry::Register<::MeshDeformer>(unit, "", "MeshDeformer")
+        .Base<Behaviour>()
+        .Field("springForce", &::MeshDeformer::springForce)
+        .Field("damping", &::MeshDeformer::damping)
+        .Field("uniformScale", &::MeshDeformer::uniformScale);
 }
 
 namespace {

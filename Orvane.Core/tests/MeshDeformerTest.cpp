@@ -85,6 +85,15 @@ TEST_F(MeshDeformerTest, AddingItToAnObjectWithoutAMeshFilterAddsOneFirst) {
     EXPECT_EQ(bare->GetComponent<MeshFilter>()->sharedMesh()->vertexCount(), 0);
 }
 
+TEST_F(MeshDeformerTest, AddedByItsTypeObjectItStillBringsItsMeshFilter) {
+    const Type* type = TypeRegistry::FindByFullName("MeshDeformer");
+    ASSERT_NE(type, nullptr);
+    auto bare = SceneObject::Create("Bare");
+    Ref<Component> d = bare->AddComponent(*type);
+    EXPECT_EQ(d->GetType().FullName(), String("MeshDeformer"));
+    EXPECT_TRUE(bare->GetComponent<MeshFilter>());
+}
+
 TEST_F(MeshDeformerTest, WithoutForcesTheVerticesStayAtRestAndAreWrittenBackEveryFrame) {
     Add();
     EXPECT_FALSE(mesh.SameObject(shared));
