@@ -9,7 +9,11 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/String.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/MeshFilter.h"
+#include "platform/engine/RawImage.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 
 namespace Platform {
 
@@ -46,6 +50,16 @@ void RegisterPlatformTypes(CodeUnit& unit) {
     TypeRegistry::Register<Behaviour>(unit, "Engine", "Behaviour").Base<Component>();
     TypeRegistry::Register<Transform>(unit, "Engine", "Transform").Base<Component>().Flags(TypeFlags::Sealed);
     TypeRegistry::Register<SceneObject>(unit, "Engine", "SceneObject").Base<EngineObject>().Flags(TypeFlags::Sealed);
+    // Assets and the components that show or hold them.
+    TypeRegistry::Register<Asset>(unit, "Engine", "Asset").Base<EngineObject>().Flags(TypeFlags::Abstract);
+    TypeRegistry::Register<Mesh>(unit, "Engine", "Mesh").Base<Asset>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<Texture>(unit, "Engine", "Texture").Base<Asset>().Flags(TypeFlags::Abstract);
+    TypeRegistry::Register<Texture2D>(unit, "Engine", "Texture2D").Base<Texture>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<RenderTexture>(unit, "Engine", "RenderTexture").Base<Texture>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<Sprite>(unit, "Engine", "Sprite").Base<Asset>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<MeshFilter>(unit, "Engine", "MeshFilter").Base<Component>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<Camera>(unit, "Engine", "Camera").Base<Behaviour>().Flags(TypeFlags::Sealed);
+    TypeRegistry::Register<RawImage>(unit, "Engine.UI", "RawImage").Base<Behaviour>().Flags(TypeFlags::Sealed);
 }
 
 namespace {

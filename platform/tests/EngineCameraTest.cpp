@@ -124,6 +124,15 @@ TEST_F(EngineCamera, ARawImageStartsWhiteWithoutATexture) {
     EXPECT_TRUE(img->texture() == Ref<Texture>(t));
 }
 
+TEST_F(EngineCamera, AssetsAndTheirComponentsReportTheirEngineClasses) {
+    Ref<Texture2D> t = Texture2D::Create(1, 1);
+    EXPECT_EQ(t->GetType().FullName(), String("Engine.Texture2D"));
+    EXPECT_TRUE(TypeOf<Texture>().IsAssignableFrom(&t->GetType()));
+    EXPECT_EQ(RenderTexture::Create(1, 1, 0)->GetType().FullName(), String("Engine.RenderTexture"));
+    EXPECT_EQ(NewCamera()->GetType().FullName(), String("Engine.Camera"));
+    EXPECT_EQ(ToText(Ref<Texture2D>(t)), String(" (Engine.Texture2D)"));
+}
+
 TEST_F(EngineCamera, WorldCornersFollowPivotSizeAndTheTransform) {
     auto go = SceneObject::Create("Panel");
     Ref<RectTransform> rt = go->AddComponent<RectTransform>();
