@@ -22,11 +22,9 @@ namespace {
 
 class Mark : public Behaviour {};
 
-#ifdef NDEBUG
-constexpr int64_t kSets = 1'000'000;
-#else
-constexpr int64_t kSets = 10'000;
-#endif
+// The set position walks 0 to 100 and back to 0, in steps that stay well above
+// a float's resolution there, so every set is a real change.
+float NextX(float x) { return x >= 100.f ? 0.f : x + 0.001f; }
 
 // A root and 9,999 descendants, ten children per node, filled breadth first;
 // every object holds a Mark. The searched name is on no object, so each lookup
@@ -116,24 +114,24 @@ void BM_SetPosition_FiveDeep(benchmark::State& state) {
     float x = 0.f;
     for (auto _ : state) {
         t->SetPosition({x, 2.f, 3.f});
-        x += 0.001f;
+        x = NextX(x);
     }
     benchmark::DoNotOptimize(t->localPosition());
     Engine::Reset();
 }
-BENCHMARK(BM_SetPosition_FiveDeep)->Iterations(kSets);
+BENCHMARK(BM_SetPosition_FiveDeep);
 
 void BM_SetPositionX_FiveDeep(benchmark::State& state) {
     auto t = BuildChain();
     float x = 0.f;
     for (auto _ : state) {
         TransformExts::SetPositionX(t, x);
-        x += 0.001f;
+        x = NextX(x);
     }
     benchmark::DoNotOptimize(t->localPosition());
     Engine::Reset();
 }
-BENCHMARK(BM_SetPositionX_FiveDeep)->Iterations(kSets);
+BENCHMARK(BM_SetPositionX_FiveDeep);
 
 // The same solve done by hand: the parent's world matrix from the four
 // ancestors' poses, its inverse, one point.
@@ -156,10 +154,10 @@ void BM_BareMatrix_FiveDeep(benchmark::State& state) {
         for (int i = 2; i >= 0; --i) m = Matrix4x4::TRS(chain[i].p, chain[i].r, chain[i].s) * m;
         local = m.inverse().MultiplyPoint3x4({x, 2.f, 3.f});
         benchmark::DoNotOptimize(local);
-        x += 0.001f;
+        x = NextX(x);
     }
 }
-BENCHMARK(BM_BareMatrix_FiveDeep)->Iterations(kSets);
+BENCHMARK(BM_BareMatrix_FiveDeep);
 
 }  // namespace
 

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +53,11 @@ double ToNanoseconds(double t, const std::string& unit) {
 void ReadResults(const std::string& path, std::map<std::string, double>& times) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
-    nlohmann::json doc = nlohmann::json::parse(in);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The library writes a counter's undefined aggregate (the spread of a
+    // constant) as a bare NaN or inf, which JSON has no word for.
+    text = std::regex_replace(text, std::regex(R"(:\s*-?(NaN|nan|inf|Infinity)\b)"), ": null");
+    nlohmann::json doc = nlohmann::json::parse(text);
     std::map<std::string, std::pair<double, int>> sums;
     std::map<std::string, double> medians;
     for (const auto& b : doc.at("benchmarks")) {
