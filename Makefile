@@ -1,7 +1,7 @@
 # The two commands of the README. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup build-release build-asan build-fuzz bench fuzz clean
+.PHONY: run test setup build-release build-asan build-fuzz bench fuzz clean format format-check lint
 
 setup:
 	@bash scripts/setup-deps
@@ -33,6 +33,35 @@ build-fuzz: setup
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
 	bash scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+# The project's C++ files, tracked or new (never build/): what format and lint cover.
+SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+CLANG_FORMAT ?= clang-format-14
+CLANG_TIDY ?= run-clang-tidy-14
+
+# Rewrites every file in the style of .clang-format.
+format:
+	@$(CLANG_FORMAT) -i $(SOURCES)
+
+# Fails, naming the files and lines, when a file is not in that style.
+format-check:
+	@$(CLANG_FORMAT) --dry-run --Werror $(SOURCES)
+
+# clang-tidy with the checks of .clang-tidy over the compile database of
+# LINT_BUILD (configured when missing: the generated headers come with the
+# configuration, nothing needs building), on the project's sources (LINT_FILES, a
+# regular expression over their paths, picks fewer). Fails when it finds
+# anything; the findings stay in $(LINT_BUILD)/lint.txt.
+LINT_BUILD ?= build/asan
+LINT_FILES ?= ^$(CURDIR)/(?!build/)
+lint: setup
+	@test -f $(LINT_BUILD)/compile_commands.json || cmake --preset asan >/dev/null
+	@$(CLANG_TIDY) -p $(LINT_BUILD) -quiet -j $(JOBS) '$(LINT_FILES)' 2>&1 \
+	  | sed 's/\x1b\[[0-9;]*m//g' | grep -v '^clang-tidy-14 \|warnings generated\.$$\|^Suppressed \|^Use -header-filter' \
+	  > $(LINT_BUILD)/lint.txt || true
+	@cat $(LINT_BUILD)/lint.txt
+	@findings=$$(grep ': warning: \|: error: ' $(LINT_BUILD)/lint.txt | sort -u | wc -l); \
+	  echo "clang-tidy: $$findings findings (each place once)"; test "$$findings" -eq 0
 
 clean:
 	rm -rf build

@@ -24,10 +24,10 @@ Platform::Routine CountDown(int from) {
 class GuideModule : public Orvane::Module<GuideModule> {
 public:
     void OnInitialization() override {
-        Debug::LogInfo("[GuideGame] GuideModule started");           // a log line
+        Debug::LogInfo("[GuideGame] GuideModule started");  // a log line
         // A delay task: runs once, after one second of game time.
         Engine::AddDelayTask(1.0f, [] { Debug::LogInfo("[GuideGame] one second later"); });
-        Engine::StartCoroutine(CountDown(3));                          // a routine
+        Engine::StartCoroutine(CountDown(3));  // a routine
     }
     void OnRefresh() override { ++frames_; }
     void OnTermination() override { Debug::LogInfo(fmt::format("[GuideGame] ended after {} frames", frames_)); }
@@ -36,10 +36,8 @@ private:
     int frames_ = 0;
 };
 
-void RegisterTypes(Platform::CodeUnit& unit) {
-    Orvane::RegisterModule<GuideModule>(unit, "GuideGame", "GuideModule");
-}
+void RegisterTypes(Platform::CodeUnit& unit) { Orvane::RegisterModule<GuideModule>(unit, "GuideGame", "GuideModule"); }
 
 }  // namespace GuideGame
 
-ORVANE_CODE_UNIT("GuideGame", GuideGame::RegisterTypes)   // platform/interp/CodeUnitEntry.h
+ORVANE_CODE_UNIT("GuideGame", GuideGame::RegisterTypes)  // platform/interp/CodeUnitEntry.h
