@@ -42,7 +42,7 @@ void ApplyFile(const fs::path& file, AppSettings& s) {
     Take(j, "contentServer", s.contentServer);
     Take(j, "publicKey", s.publicKeyPem);
     Take(j, "allowPlainHttp", s.allowPlainHttp);
-    Take(j, "javaClassPath", s.javaClassPath);
+    Take(j, "javaLookupPath", s.javaLookupPath);
     Take(j, "bootScene", s.bootScene);
     std::string keyFile;
     Take(j, "publicKeyFile", keyFile);
@@ -66,7 +66,8 @@ const char* AppUsage() {
            "                  [--game-frames N] [--max-seconds N]\n"
            "  --server URL     content server (file://, https://; http:// needs --allow-http)\n"
            "  --press-clear    when the update fails, press the clear button (clean the cache, quit)\n"
-           "  --game-frames N  frames the game runs after the login scene opened (default 90)\n";
+           "  --game-frames N  frames the game runs after the login scene opened (default 90)\n"
+           "  --timings        print where the boot's time went\n";
 }
 
 AppSettings LoadAppSettings(int argc, char** argv) {
@@ -87,6 +88,7 @@ AppSettings LoadAppSettings(int argc, char** argv) {
         else if (a == "--press-clear") s.pressClear = true;
         else if (a == "--game-frames") s.gameFrames = PositiveNumber(a, next());
         else if (a == "--max-seconds") s.maxSeconds = PositiveNumber(a, next());
+        else if (a == "--timings") s.timings = true;
         else if (a == "--help" || a == "-h") s.help = true;
         else throw std::runtime_error("unknown option " + a);
     }

@@ -13,13 +13,14 @@ struct AppSettings {
     std::string contentServer;  // file://, https:// (http:// only with allowPlainHttp)
     std::string publicKeyPem;   // from "publicKey", or read from "publicKeyFile"
     bool allowPlainHttp = false;
-    std::vector<std::string> javaClassPath;
+    std::vector<std::string> javaLookupPath;
     std::string bootScene;  // relative to the read-only folder
 
     // What the command line asks of this run.
     bool pressClear = false;     // press the clear button when a failed boot shows it
     int gameFrames = 90;         // frames the game runs after "Login" opened
     int maxSeconds = 120;        // a boot that takes longer ends the app with an error
+    bool timings = false;        // print where the boot's time went, at the end
     bool help = false;
 };
 

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFrameRate = 30;
+constexpr int kFrameRate = 60;
 constexpr double kSplashSeconds = 2.0;
 
 Content::CatalogueSettings CatalogueSettingsOf(const AppSettings& s) {
@@ -77,15 +78,43 @@ struct BootWatch {
     }
 };
 
+// Where the boot's time goes: the moments the boot's own log lines mark. The
+// splash sequence (from "StartTask" to "StartUpdateAsset") is the flow's fixed
+// delays; the rest is work.
+struct BootClock {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now(), vm, catalogue, splashStart, splashEnd, login;
+
+    void Watch() {
+        Log::MessageReceived() += [this](String text, String, LogType) {
+            if (text == String("[test] StartTask")) splashStart = Clock::now();
+            else if (text == String("[test] StartUpdateAsset!!")) splashEnd = Clock::now();
+        };
+    }
+    static double Ms(Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    }
+    void Print() const {
+        const double total = Ms(start, login), fixed = Ms(splashStart, splashEnd);
+        std::printf("boot timings: %.1f ms to Login; splash sequence (fixed delays) %.1f ms; work %.1f ms "
+                    "(Java VM %.1f ms, catalogue set-up %.1f ms, update, metadata, code units and scene %.1f ms)\n",
+                    total, fixed, total - fixed, Ms(start, vm), Ms(vm, catalogue), Ms(splashEnd, login));
+    }
+};
+
 int Boot(const AppSettings& settings) {
+    BootClock clock;
     Application::SetStreamingAssetsPath(settings.readOnlyFolder);
     Application::SetPersistentDataPath(settings.persistentFolder);
     Application::SetTargetFrameRate(kFrameRate);
 
     Java::VmSettings vm;
-    vm.classPath = settings.javaClassPath;
+    vm.lookupPath = settings.javaLookupPath;
     Java::JavaVm::Start(vm);
+    clock.vm = BootClock::Clock::now();
     Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
+    clock.catalogue = BootClock::Clock::now();
+    clock.Watch();
 
     // Before the splash and the first scene, as the engine runs them on a phone.
     RegisterAotLoadHooks();
@@ -94,8 +123,10 @@ int Boot(const AppSettings& settings) {
 
     SceneData::RegisterFile("Boot", (fs::path(settings.readOnlyFolder) / settings.bootScene).string());
     BootWatch watch{settings};
-    SceneManager::sceneLoaded() += [&watch](Scene scene, LoadSceneMode) {
-        if (scene.name() == String("Login")) watch.loginFrame = Time::frameCount();
+    SceneManager::sceneLoaded() += [&watch, &clock](Scene scene, LoadSceneMode) {
+        if (scene.name() != String("Login")) return;
+        watch.loginFrame = Time::frameCount();
+        clock.login = BootClock::Clock::now();
     };
     Orvane::OrvaneDriver::Instance()->UpdateHandler += [&watch] { watch.Frame(); };
     SceneManager::LoadScene("Boot");
@@ -108,6 +139,7 @@ int Boot(const AppSettings& settings) {
         return 2;
     }
     if (watch.loginFrame < 0) return 1;  // quit from the failure screen
+    if (settings.timings) clock.Print();
     return Application::QuitExitCode();
 }
 
