@@ -22,6 +22,25 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR}/prefix ${WORK_DIR}/build)
 run("installing" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix --config ${BUILD_TYPE})
+# Every project header an installed header includes is installed too, and no
+# `detail` or test header is.
+file(GLOB_RECURSE headers RELATIVE ${WORK_DIR}/prefix/include ${WORK_DIR}/prefix/include/*.h)
+if(NOT headers)
+  message(FATAL_ERROR "no headers installed")
+endif()
+foreach(header IN LISTS headers)
+  if(header MATCHES "(^|/)(detail|tests)/")
+    message(FATAL_ERROR "installed a header that is no public interface: ${header}")
+  endif()
+  file(STRINGS ${WORK_DIR}/prefix/include/${header} includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    if(NOT EXISTS ${WORK_DIR}/prefix/include/${included})
+      message(FATAL_ERROR "${header} includes ${included}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
+
 # Nothing of the build tree may be needed: the project sees only the prefix.
 run("configuring the game project" ${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${WORK_DIR}/build
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
