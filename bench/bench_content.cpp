@@ -1,7 +1,8 @@
 // Content delivery against the plain tools on the same files: downloading a set
 // of bundles (200 MiB in optimised builds) from a local HTTP server through the
 // asset catalogue (transfer, SHA-256 check, rename into the cache)
-// against the curl program fetching the same files in parallel; and reading an
+// against the curl program fetching the same files in parallel (and against curl
+// followed by the openssl program checking their SHA-256, the same work); and reading an
 // asset from a bundle (read, SHA-256 check, archive read) against sha256sum on
 // the same bundle file.
 #include <benchmark/benchmark.h>
@@ -194,6 +195,29 @@ void BM_CurlDownloadBundles(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBundles * kBundleBytes));
 }
 BENCHMARK(BM_CurlDownloadBundles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same work done by the plain tools: fetch with curl, then check each file's
+// SHA-256 with the openssl program (the same hash code the catalogue uses).
+void BM_CurlDownloadThenOpensslSha256(benchmark::State& state) {
+    Content& c = Shared();
+    fs::path out = c.root / "curl";
+    std::string fetch = "curl -s -f --no-progress-meter --parallel --parallel-max 6";
+    std::string check = "openssl dgst -sha256";
+    for (std::size_t i = 0; i < c.bundleUrls.size(); ++i) {
+        fetch += " -o " + (out / std::to_string(i)).string() + " " + c.Url() + "/" + c.bundleUrls[i];
+        check += " " + (out / std::to_string(i)).string();
+    }
+    std::string cmd = "(" + fetch + " && " + check + ") > /dev/null 2>&1";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        state.ResumeTiming();
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl or openssl failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBundles * kBundleBytes));
+}
+BENCHMARK(BM_CurlDownloadThenOpensslSha256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VerifyAndReadAsset(benchmark::State& state) {
     Content& c = Shared();
