@@ -96,6 +96,7 @@ struct Downloader::Impl {
     std::deque<std::unique_ptr<Transfer>> checks;    // guarded by mutex
     std::condition_variable checksCv;
     bool stop = false;                               // guarded by mutex
+    std::atomic<bool> stopping{false};               // no callbacks once set
     std::list<std::unique_ptr<Transfer>> waiting;    // worker only
     std::list<std::unique_ptr<Transfer>> active;     // worker only
     std::thread worker;
@@ -142,6 +143,7 @@ struct Downloader::Impl {
     }
 
     ~Impl() {
+        stopping = true;
         {
             std::lock_guard lock(mutex);
             stop = true;
@@ -165,7 +167,8 @@ struct Downloader::Impl {
         r.body = std::move(t->body);
         auto done = std::move(t->req.done);
         t.reset();
-        if (done) done(std::move(r));
+        // A check that ends while the owner is going away reports to nobody.
+        if (done && !stopping) done(std::move(r));
     }
 
     // Opens the part file; what an earlier attempt left in it is kept and the
