@@ -3,44 +3,26 @@
 // budget of 100 ms. Each run is the app as its own process, with a cache that a
 // first run filled.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "app/tests/AppProcess.h"
+
 namespace fs = std::filesystem;
+using AppProcess::ReadAll;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Runs the app with its own settings and cache; the printed timings, or "".
 std::string RunApp(const fs::path& settings) {
     const fs::path out = settings.parent_path() / "out.txt";
-    std::vector<std::string> argv = {ORVANE_APP, "--settings", settings.string(), "--timings", "--game-frames", "1"};
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&fa);
+    const int status = AppProcess::Run(
+        {ORVANE_APP, "--settings", settings.string(), "--timings", "--game-frames", "1"}, out);
     return status == 0 ? ReadAll(out) : std::string();
 }
 
