@@ -13,6 +13,9 @@ set(orvane_header_dirs)
 foreach(lib IN LISTS orvane_libraries)
   # The units include from the source root; an installed copy from include/.
   get_target_property(includes ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT includes)
+    set(includes)
+  endif()
   set(wrapped)
   foreach(dir IN LISTS includes)
     list(APPEND wrapped "$<BUILD_INTERFACE:${dir}>")
@@ -28,6 +31,22 @@ foreach(lib IN LISTS orvane_libraries)
 endforeach()
 list(REMOVE_DUPLICATES orvane_header_dirs)
 
+# A library may link a helper target of this build publicly (an interface
+# library of switches): such helpers are exported with it, or the export fails.
+set(orvane_export_targets ${orvane_libraries})
+foreach(lib IN LISTS orvane_libraries)
+  get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(TARGET ${link} AND NOT link IN_LIST orvane_export_targets)
+      get_target_property(imported ${link} IMPORTED)
+      get_target_property(type ${link} TYPE)
+      if(NOT imported AND type STREQUAL "INTERFACE_LIBRARY")
+        list(APPEND orvane_export_targets ${link})
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
 # A sanitized framework needs sanitized users: the flags travel with the
 # installed libraries (only there; the in-tree targets have them globally).
 set_property(TARGET Orvane.Platform APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
@@ -39,7 +58,7 @@ if(ORVANE_SANITIZE)
     "$<INSTALL_INTERFACE:-fsanitize=address,undefined>")
 endif()
 
-install(TARGETS ${orvane_libraries} EXPORT OrvaneTargets
+install(TARGETS ${orvane_export_targets} EXPORT OrvaneTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
