@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "CultureScope.h"
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -79,6 +79,17 @@ TEST(UtilityAlgorithmQuickSort, SortsRangesInBothDirections) {
     std::vector<int> part{9, 3, 2, 1, 0};
     Algorithm::SortByAscend(part, [](const int& x) { return x; }, 1, 3);
     EXPECT_EQ(part, (std::vector<int>{9, 1, 2, 3, 0}));
+}
+
+// Lists that are indexable but not contiguous sort in place as well.
+TEST(UtilityAlgorithmQuickSort, SortsADequeInPlace) {
+    Platform::Random r(3);
+    std::deque<int> d;
+    for (int i = 0; i < 3000; ++i) d.push_back(r.Next(100));
+    std::vector<int> expected(d.begin(), d.end());
+    std::sort(expected.begin(), expected.end());
+    Algorithm::SortByAscend(d, [](const int& x) { return x; }, 0, static_cast<int32_t>(d.size()) - 1);
+    EXPECT_EQ(std::vector<int>(d.begin(), d.end()), expected);
 }
 
 TEST(UtilityAlgorithmQuickSort, EqualKeysFollowTheFirstItemPivotPartition) {

@@ -149,12 +149,13 @@ int32_t Partition(L& list, F& handler, int32_t start, int32_t end) {
     int32_t s = start;
     if constexpr (BranchFree<L, T>) {
         // Both of the pair are written every step: the same exchanges, no jump to mispredict.
-        T* const base = &item(0);
         for (int32_t i = start; i < end; ++i) {
-            const T x = base[i], y = base[s];
+            T& at = item(i);
+            T& low = item(s);
+            const T x = at, y = low;
             const bool less = Before<Dir>(Call(handler, x), pivot);
-            base[s] = less ? x : y;
-            base[i] = less ? y : x;
+            low = less ? x : y;
+            at = less ? y : x;
             s += less;
         }
     } else {
