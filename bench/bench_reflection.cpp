@@ -137,7 +137,8 @@ size_t RegisteredTypes() {
     return n;
 }
 
-// A name no unit defines: every unit is asked. Runs before the fillers exist.
+// A name no unit defines: every unit is asked. The types counter tells how many
+// were registered when it ran (with interleaved runs, the fillers may be there).
 void BM_GetTypeFewTypes(benchmark::State& state) {
     (void)PlayerUnit();
     const String name("Bench.Missing");

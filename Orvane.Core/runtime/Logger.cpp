@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -44,16 +45,35 @@ struct Fd {
     }
 };
 
-// "yyyy-MM-dd HH:mm:ss" of the local time, appended to `out`.
+// "yyyy-MM-dd HH:mm:ss" of the local time, appended to `out`. Written digit by
+// digit and kept for the rest of its second: this runs for every message.
 void AppendLocalStamp(std::string& out) {
     using namespace std::chrono;
     const LocalTime now = Clock::LocalNow();
-    const auto day = floor<days>(now);
-    const year_month_day ymd{day};
-    const hh_mm_ss hms{floor<seconds>(now - day)};
-    fmt::format_to(std::back_inserter(out), "{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), hms.hours().count(),
-                   hms.minutes().count(), hms.seconds().count());
+    const int64_t second = floor<seconds>(now).time_since_epoch().count();
+    thread_local int64_t cachedSecond = INT64_MIN;
+    thread_local char text[19];
+    if (second != cachedSecond) {
+        const auto day = floor<days>(now);
+        const year_month_day ymd{day};
+        const hh_mm_ss hms{floor<seconds>(now - day)};
+        const auto put = [](char* at, int64_t v, int width) {
+            for (int i = width - 1; i >= 0; --i, v /= 10) at[i] = static_cast<char>('0' + v % 10);
+        };
+        put(text, static_cast<int>(ymd.year()), 4);
+        text[4] = '-';
+        put(text + 5, static_cast<unsigned>(ymd.month()), 2);
+        text[7] = '-';
+        put(text + 8, static_cast<unsigned>(ymd.day()), 2);
+        text[10] = ' ';
+        put(text + 11, hms.hours().count(), 2);
+        text[13] = ':';
+        put(text + 14, hms.minutes().count(), 2);
+        text[16] = ':';
+        put(text + 17, hms.seconds().count(), 2);
+        cachedSecond = second;
+    }
+    out.append(text, sizeof text);
 }
 
 // The kind's name as the file has it, made once per kind.
