@@ -39,7 +39,8 @@ SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cpp' '
 CLANG_FORMAT ?= clang-format-14
 CLANG_TIDY ?= run-clang-tidy-14
 
-# Rewrites every file in the style of .clang-format.
+# Rewrites every file in the style of .clang-format (a change of its own: commit
+# it alone).
 format:
 	@$(CLANG_FORMAT) -i $(SOURCES)
 
@@ -50,12 +51,13 @@ format-check:
 # clang-tidy with the checks of .clang-tidy over the compile database of
 # LINT_BUILD (configured when missing: the generated headers come with the
 # configuration, nothing needs building), on the project's sources (LINT_FILES, a
-# regular expression over their paths, picks fewer). Fails when it finds
-# anything; the findings stay in $(LINT_BUILD)/lint.txt.
+# regular expression over their paths, picks fewer: LINT_FILES=/platform/interp/).
+# Fails when it finds anything; the findings stay in $(LINT_BUILD)/lint.txt.
 LINT_BUILD ?= build/asan
 LINT_FILES ?= ^$(CURDIR)/(?!build/)
 lint: setup
-	@test -f $(LINT_BUILD)/compile_commands.json || cmake --preset asan >/dev/null
+	@test -f $(LINT_BUILD)/compile_commands.json || \
+	  cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON >/dev/null
 	@$(CLANG_TIDY) -p $(LINT_BUILD) -quiet -j $(JOBS) '$(LINT_FILES)' 2>&1 \
 	  | sed 's/\x1b\[[0-9;]*m//g' | grep -v '^clang-tidy-14 \|warnings generated\.$$\|^Suppressed \|^Use -header-filter' \
 	  > $(LINT_BUILD)/lint.txt || true
