@@ -49,31 +49,60 @@ std::u16string Encode(const uint8_t* data, size_t size) {
     return out;
 }
 
-std::vector<uint8_t> Decode(std::u16string_view text) {
-    std::u16string clean;
-    clean.reserve(text.size());
-    for (char16_t c : text)
-        if (!Skipped(c)) clean.push_back(c);
+namespace {
+
+// The decode of text without skipped characters.
+std::vector<uint8_t> DecodeClean(std::u16string_view clean) {
     if (clean.size() % 4 != 0) Invalid();
     size_t pad = 0;
     while (pad < 2 && pad < clean.size() && clean[clean.size() - 1 - pad] == u'=') ++pad;
-    std::vector<uint8_t> out;
-    out.reserve(clean.size() / 4 * 3);
+    const size_t used = clean.size() - pad;  // characters that carry bits
+    std::vector<uint8_t> out(used * 6 / 8);
+    // A character beyond the table, or one not in the alphabet (the table's -1),
+    // makes the OR of a group negative or at least 128.
+    const auto value = [](char16_t c) -> int32_t { return c < 128 ? table[c] : -1; };
+    const char16_t* in = clean.data();
+    uint8_t* o = out.data();
+    const size_t whole = used / 4 * 4;
+    for (size_t i = 0; i < whole; i += 4, o += 3) {
+        const int32_t a = value(in[i]), b = value(in[i + 1]), c = value(in[i + 2]), d = value(in[i + 3]);
+        if ((a | b | c | d) < 0) Invalid();
+        const uint32_t v = (static_cast<uint32_t>(a) << 18) | (static_cast<uint32_t>(b) << 12) |
+                           (static_cast<uint32_t>(c) << 6) | static_cast<uint32_t>(d);
+        o[0] = static_cast<uint8_t>(v >> 16);
+        o[1] = static_cast<uint8_t>(v >> 8);
+        o[2] = static_cast<uint8_t>(v);
+    }
+    // The last two or three characters before the padding give one or two bytes.
     uint32_t acc = 0;
     int bits = 0;
-    for (size_t i = 0; i + pad < clean.size(); ++i) {
-        const char16_t c = clean[i];
-        const int v = c < 128 ? table[c] : -1;
+    for (size_t i = whole; i < used; ++i) {
+        const int32_t v = value(in[i]);
         if (v < 0) Invalid();
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(static_cast<uint8_t>(acc >> bits));
+            *o++ = static_cast<uint8_t>(acc >> bits);
             acc &= (1u << bits) - 1;
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Decode(std::u16string_view text) {
+    // Texts from the platform seldom hold line breaks or spaces: only then is a
+    // copy without them made.
+    bool skips = false;
+    for (char16_t c : text) skips |= Skipped(c);
+    if (!skips) return DecodeClean(text);
+    std::u16string clean;
+    clean.reserve(text.size());
+    for (char16_t c : text)
+        if (!Skipped(c)) clean.push_back(c);
+    return DecodeClean(clean);
 }
 
 }  // namespace Platform::Base64

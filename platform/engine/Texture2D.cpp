@@ -1,7 +1,13 @@
 #include "platform/engine/Texture2D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Numeric.h"
 #include "platform/engine/ImageDecode.h"
@@ -24,6 +30,55 @@ int32_t FullChainLength(int32_t width, int32_t height) {
 }
 
 size_t PixelCount(int32_t width, int32_t height) { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+
+// Both load formats keep 8 bits per channel, so a byte k stores as the level
+// k / 255 that the quantisation of a written colour gives it. The table holds
+// those 256 levels as the quantisation computes them. Where each equals k times
+// 1 / 255 in double precision, rounded to float (checked once; it holds in IEEE
+// arithmetic, as the product is far closer to k / 255 than any float rounding
+// boundary), four pixels at a time are converted by that product instead.
+struct ByteLevels {
+    static constexpr double kStep = 1.0 / 255.0;
+    std::array<float, 256> level{};
+    bool isProduct = true;
+    ByteLevels() {
+        for (int k = 0; k < 256; ++k) {
+            level[static_cast<size_t>(k)] = TextureFormats::QuantiseChannel<255>(static_cast<float>(k) / 255.f);
+            isProduct = isProduct && level[static_cast<size_t>(k)] == static_cast<float>(static_cast<double>(k) * kStep);
+        }
+    }
+};
+
+void ConvertRow(const ByteLevels& levels, const uint8_t* src, Color* dst, size_t count, bool alpha) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    if (levels.isProduct) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128d step = _mm_set1_pd(ByteLevels::kStep);
+        // Without alpha the fourth lane of each pixel is replaced by 1.
+        const __m128 keep = alpha ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 one = alpha ? _mm_setzero_ps() : _mm_set_ps(1.f, 0.f, 0.f, 0.f);
+        float* out = &dst->r;
+        static_assert(sizeof(Color) == 4 * sizeof(float) && std::is_standard_layout_v<Color>);
+        for (; x + 4 <= count; x += 4, src += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+            const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+            const __m128i words[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                                      _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+            for (int p = 0; p < 4; ++p) {
+                const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(words[p]), step));
+                const __m128 high =
+                    _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(words[p], words[p])), step));
+                const __m128 v = _mm_movelh_ps(low, high);
+                _mm_storeu_ps(out + (x + static_cast<size_t>(p)) * 4, _mm_or_ps(_mm_and_ps(v, keep), one));
+            }
+        }
+    }
+#endif
+    for (; x < count; ++x, src += 4)
+        dst[x] = Color(levels.level[src[0]], levels.level[src[1]], levels.level[src[2]],
+                       alpha ? levels.level[src[3]] : 1.f);
+}
 
 }  // namespace
 
@@ -174,6 +229,14 @@ void Texture2D::Upload(bool updateMipmaps, bool makeNoLongerReadable) {
     if (makeNoLongerReadable) readable_ = false;
 }
 
+// The file's top row becomes the texture's last row.
+void Texture2D::StoreBytes(const uint8_t* rgba, bool alpha) {
+    static const ByteLevels levels;
+    for (int32_t y = 0; y < height_; ++y)
+        ConvertRow(levels, rgba + PixelCount(width_, height_ - 1 - y) * 4, pixels_.data() + PixelCount(width_, y),
+                   PixelCount(width_, 1), alpha);
+}
+
 bool Texture2D::LoadImage(const std::vector<uint8_t>* data, bool markNonReadable) {
     if (!data) throw ArgumentNullException("data");
     return LoadImage(std::span<const uint8_t>(*data), markNonReadable);
@@ -183,14 +246,14 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
     DecodedImage image;
     if (!ImageDecode::Decode(data, image)) return false;
     format_ = image.kind == ImageKind::Png ? TextureFormat::RGBA32 : TextureFormat::RGB24;
-    Resize(image.width, image.height);
-    // The file's top row becomes the texture's last row.
-    for (int32_t y = 0; y < height_; ++y) {
-        const uint8_t* row = image.rgba.data() + PixelCount(width_, height_ - 1 - y) * 4;
-        Color* dst = pixels_.data() + PixelCount(width_, y);
-        for (int32_t x = 0; x < width_; ++x, row += 4)
-            dst[x] = TextureFormats::Quantise(format_, Color32(row[0], row[1], row[2], row[3]).ToColor());
-    }
+    // Every pixel is written below, so the old ones are not cleared first; the
+    // storage is kept when the size stays, as a page snapshot's does.
+    width_ = image.width;
+    height_ = image.height;
+    pixels_.resize(PixelCount(width_, height_));
+    mipCount_ = mipChain_ ? FullChainLength(width_, height_) : 1;
+    mips_.clear();
+    StoreBytes(image.rgba.data(), TextureFormats::HasAlpha(format_));
     readable_ = true;
     Upload(true, markNonReadable);
     return true;

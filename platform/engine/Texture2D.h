@@ -104,6 +104,8 @@ private:
     void Resize(int32_t width, int32_t height);
     // The device upload: recomputes the mip levels; Apply counts, a load does not.
     void Upload(bool updateMipmaps, bool makeNoLongerReadable);
+    // Fills the pixels from 8-bit RGBA bytes, top row first; without alpha it reads as 1.
+    void StoreBytes(const uint8_t* rgba, bool alpha);
 
     TextureFormat format_;
     bool mipChain_, linear_;
