@@ -138,13 +138,13 @@ void HotUpdateController::RaiseError(const String& message) {
     if (!onCatalogUpdateError.Empty()) onCatalogUpdateError.Invoke(message);
 }
 
-Routine HotUpdateController::UpdateAllAsset() { return Update(false, nullptr, nullptr); }
+Routine HotUpdateController::UpdateAllAsset() { return RunUpdate(false, nullptr, nullptr); }
 
 Routine HotUpdateController::UpdateAsset(String assetKey, String bundleKey) {
-    return Update(true, std::move(assetKey), std::move(bundleKey));
+    return RunUpdate(true, std::move(assetKey), std::move(bundleKey));
 }
 
-Routine HotUpdateController::Update(bool keyed, String assetKey, String bundleKey) {
+Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundleKey) {
     const Texts& t = keyed ? kKeyed : kFull;
     Info(t.start);
     auto init = AssetCatalogue::InitializeAsync();

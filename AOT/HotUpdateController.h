@@ -41,7 +41,7 @@ private:
     Platform::Routine UpdateAsset(Platform::String assetKey, Platform::String bundleKey);
     Platform::Routine UpdateAllAsset();
     // The one body of both updates; `keyed` picks the keyed texts and selection.
-    Platform::Routine Update(bool keyed, Platform::String assetKey, Platform::String bundleKey);
+    Platform::Routine RunUpdate(bool keyed, Platform::String assetKey, Platform::String bundleKey);
     void RaiseError(const Platform::String& message);
 };
 

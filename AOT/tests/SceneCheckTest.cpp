@@ -84,13 +84,13 @@ protected:
             o->transform()->SetParent(canvas->transform(), false);
             return o;
         };
-        tip_ = child("TextTip")->AddComponent<UI::Label>();
-        slider_ = child("SliderLoading")->AddComponent<UI::Slider>();
-        auto splash = child("Splash")->AddComponent<UI::FadingGroup>();
+        tip_ = child("TextTip")->AddComponent<Platform::UI::Label>();
+        slider_ = child("SliderLoading")->AddComponent<Platform::UI::Slider>();
+        auto splash = child("Splash")->AddComponent<Platform::UI::FadingGroup>();
         spine_ = child("Spine");
         spine_->SetActive(false);
         clear_ = child("BtnClear");
-        auto bg = child("Bg")->AddComponent<UI::Image>();
+        auto bg = child("Bg")->AddComponent<Platform::UI::Image>();
         SceneObject::Create("QelSdkReceiver")->AddComponent<AOTQelResponser>();
         check_ = SceneObject::Create("SceneCheck")->AddComponent<SceneCheck>([&](SceneCheck& c) {
             c._btnClear = clear_;
@@ -122,8 +122,8 @@ protected:
     }
 
     std::shared_ptr<Java::JavaClass> standIn_;
-    Ref<UI::Label> tip_;
-    Ref<UI::Slider> slider_;
+    Ref<Platform::UI::Label> tip_;
+    Ref<Platform::UI::Slider> slider_;
     Ref<SceneObject> spine_, clear_;
     Ref<SceneCheck> check_;
 };
