@@ -100,6 +100,7 @@ Ref<Texture2D> Texture2D::Create(int32_t width, int32_t height, TextureFormat fo
 void Texture2D::Resize(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
+    std::vector<uint8_t>().swap(loaded_);
     pixels_.assign(PixelCount(width, height), TextureFormats::Quantise(format_, Color::clear()));
     mipCount_ = mipChain_ ? FullChainLength(width, height) : 1;
     mips_.clear();
@@ -117,14 +118,15 @@ void Texture2D::ThrowNotWritable() const {
 
 std::vector<Color> Texture2D::GetPixels() const {
     RequireReadable();
-    return pixels_;
+    return Pixels();
 }
 
 void Texture2D::SetPixels(std::span<const Color> colors) {
     RequireWritable();
-    if (colors.size() != pixels_.size())
+    std::vector<Color>& pixels = Pixels();
+    if (colors.size() != pixels.size())
         throw ArgumentException("The number of pixels does not match the texture's size.", "colors");
-    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = TextureFormats::Quantise(format_, colors[i]);
+    for (size_t i = 0; i < colors.size(); ++i) pixels[i] = TextureFormats::Quantise(format_, colors[i]);
 }
 
 void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
@@ -135,31 +137,34 @@ void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
     if (colors.size() != PixelCount(blockWidth, blockHeight))
         throw ArgumentException("The number of pixels does not match the block's size.", "colors");
     const Color* src = colors.data();
+    Color* const pixels = Pixels().data();
     for (int32_t row = 0; row < blockHeight; ++row) {
-        Color* dst = pixels_.data() + PixelCount(width_, y + row) + static_cast<size_t>(x);
+        Color* dst = pixels + PixelCount(width_, y + row) + static_cast<size_t>(x);
         for (int32_t i = 0; i < blockWidth; ++i) dst[i] = TextureFormats::Quantise(format_, *src++);
     }
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
     RequireReadable();
+    const std::vector<Color>& pixels = Pixels();
     std::vector<Color32> out;
-    out.reserve(pixels_.size());
-    for (const Color& c : pixels_) out.push_back(Color32::From(c));
+    out.reserve(pixels.size());
+    for (const Color& c : pixels) out.push_back(Color32::From(c));
     return out;
 }
 
 void Texture2D::SetPixels32(std::span<const Color32> colors) {
     RequireWritable();
-    if (colors.size() != pixels_.size())
+    std::vector<Color>& pixels = Pixels();
+    if (colors.size() != pixels.size())
         throw ArgumentException("The number of pixels does not match the texture's size.", "colors");
-    for (size_t i = 0; i < colors.size(); ++i) pixels_[i] = TextureFormats::Quantise(format_, colors[i].ToColor());
+    for (size_t i = 0; i < colors.size(); ++i) pixels[i] = TextureFormats::Quantise(format_, colors[i].ToColor());
 }
 
 std::vector<Color> Texture2D::GetMipPixels(int32_t level) const {
     RequireReadable();
     if (level < 0 || level >= mipCount_) throw ArgumentOutOfRangeException("level");
-    if (level == 0) return pixels_;
+    if (level == 0) return Pixels();
     if (static_cast<size_t>(level) > mips_.size()) return {};  // not computed before the first Apply
     return mips_[static_cast<size_t>(level) - 1];
 }
@@ -191,9 +196,10 @@ void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY, bool recal
         throw ArgumentException("The rectangle lies outside the active render target.", "source");
     if (!inside(destX, w, width_) || !inside(destY, h, height_))
         throw ArgumentException("The rectangle does not fit into the texture at the destination.", "destX");
+    std::vector<Color>& pixels = Pixels();
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            pixels_[PixelCount(width_, destY + y) + static_cast<size_t>(destX + x)] =
+            pixels[PixelCount(width_, destY + y) + static_cast<size_t>(destX + x)] =
                 TextureFormats::Quantise(format_, target->GetPixel(sx + x, sy + y));
     (void)recalculateMipMaps;  // the mip levels are computed by Apply
 }
@@ -207,7 +213,7 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
 void Texture2D::Upload(bool updateMipmaps, bool makeNoLongerReadable) {
     if (updateMipmaps && mipCount_ > 1) {
         mips_.clear();
-        const std::vector<Color>* prev = &pixels_;
+        const std::vector<Color>* prev = &Pixels();
         int32_t pw = width_, ph = height_;
         for (int32_t level = 1; level < mipCount_; ++level) {
             const int32_t w = std::max(1, pw / 2), h = std::max(1, ph / 2);
@@ -230,11 +236,14 @@ void Texture2D::Upload(bool updateMipmaps, bool makeNoLongerReadable) {
 }
 
 // The file's top row becomes the texture's last row.
-void Texture2D::StoreBytes(const uint8_t* rgba, bool alpha) {
+void Texture2D::ExpandLoaded() const {
     static const ByteLevels levels;
+    pixels_.resize(PixelCount(width_, height_));
+    const bool alpha = TextureFormats::HasAlpha(format_);  // RGB24 reads alpha as 1
     for (int32_t y = 0; y < height_; ++y)
-        ConvertRow(levels, rgba + PixelCount(width_, height_ - 1 - y) * 4, pixels_.data() + PixelCount(width_, y),
-                   PixelCount(width_, 1), alpha);
+        ConvertRow(levels, loaded_.data() + PixelCount(width_, height_ - 1 - y) * 4,
+                   pixels_.data() + PixelCount(width_, y), PixelCount(width_, 1), alpha);
+    std::vector<uint8_t>().swap(loaded_);
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>* data, bool markNonReadable) {
@@ -246,14 +255,13 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
     DecodedImage image;
     if (!ImageDecode::Decode(data, image)) return false;
     format_ = image.kind == ImageKind::Png ? TextureFormat::RGBA32 : TextureFormat::RGB24;
-    // Every pixel is written below, so the old ones are not cleared first; the
-    // storage is kept when the size stays, as a page snapshot's does.
     width_ = image.width;
     height_ = image.height;
-    pixels_.resize(PixelCount(width_, height_));
     mipCount_ = mipChain_ ? FullChainLength(width_, height_) : 1;
     mips_.clear();
-    StoreBytes(image.rgba.data(), TextureFormats::HasAlpha(format_));
+    // The old colours are not cleared: the expansion writes every pixel, and
+    // the storage is kept when the size stays, as a page snapshot's does.
+    loaded_ = std::move(image.rgba);
     readable_ = true;
     Upload(true, markNonReadable);
     return true;

@@ -5,7 +5,8 @@
 // flag (InvalidOperationException otherwise), pixel writes a writable format
 // too. Writes are quantised to the format at once; Apply uploads them and
 // recomputes the mip levels. Create with Texture2D::Create; the engine keeps the
-// texture until it is destroyed.
+// texture until it is destroyed. Like every engine object it belongs to the main
+// thread: even a const read may fill in the colours of a freshly loaded picture.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,13 +43,13 @@ public:
         RequireReadable();
         x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
         y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
-        return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+        return Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
     }
     // A write outside the texture is ignored.
     void SetPixel(int32_t x, int32_t y, Color c) {
         RequireWritable();
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-        pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+        Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
             TextureFormats::Quantise(format_, c);
     }
     // The whole image, row by row from the bottom. The write forms need exactly
@@ -64,7 +65,7 @@ public:
     // texture is resized, loaded or destroyed.
     std::span<const Color> PixelsView() const {
         RequireReadable();
-        return pixels_;
+        return Pixels();
     }
     // Pixels of a mip level as the last Apply computed them (level 0: the pixels).
     std::vector<Color> GetMipPixels(int32_t level) const;
@@ -104,8 +105,18 @@ private:
     void Resize(int32_t width, int32_t height);
     // The device upload: recomputes the mip levels; Apply counts, a load does not.
     void Upload(bool updateMipmaps, bool makeNoLongerReadable);
-    // Fills the pixels from 8-bit RGBA bytes, top row first; without alpha it reads as 1.
-    void StoreBytes(const uint8_t* rgba, bool alpha);
+    // A loaded picture keeps its decoded bytes and becomes colours on first use
+    // of the pixels: an upload without mip levels never needs them. Every use
+    // of pixels_ goes through Pixels().
+    const std::vector<Color>& Pixels() const {
+        if (!loaded_.empty()) ExpandLoaded();
+        return pixels_;
+    }
+    std::vector<Color>& Pixels() {
+        if (!loaded_.empty()) ExpandLoaded();
+        return pixels_;
+    }
+    void ExpandLoaded() const;
 
     TextureFormat format_;
     bool mipChain_, linear_;
@@ -113,7 +124,8 @@ private:
     bool recordSamples_ = false;
     int32_t mipCount_ = 1;
     int32_t applyCount_ = 0;
-    std::vector<Color> pixels_;
+    mutable std::vector<Color> pixels_;
+    mutable std::vector<uint8_t> loaded_;  // RGBA bytes, top row first, until expanded; else empty
     std::vector<std::vector<Color>> mips_;  // levels 1.. as of the last Apply
     mutable std::vector<Vector2> samples_;
 };
