@@ -32,7 +32,7 @@ bool DecodePng(std::span<const uint8_t> data, DecodedImage& out) {
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    PixelBytes pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;
@@ -117,7 +117,7 @@ bool DecodeJpeg(std::span<const uint8_t> data, DecodedImage& out) {
 
     bool ok = JpegReadHeader(job, data.data(), data.size()) &&
               WithinCaps(job.info.output_width, job.info.output_height);
-    std::vector<uint8_t> pixels;
+    PixelBytes pixels;
     if (ok) {
         const size_t stride = static_cast<size_t>(job.info.output_width) * 4;
         pixels.resize(stride * job.info.output_height);

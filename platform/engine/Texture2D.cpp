@@ -100,7 +100,7 @@ Ref<Texture2D> Texture2D::Create(int32_t width, int32_t height, TextureFormat fo
 void Texture2D::Resize(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
-    std::vector<uint8_t>().swap(loaded_);
+    PixelBytes().swap(loaded_);
     pixels_.assign(PixelCount(width, height), TextureFormats::Quantise(format_, Color::clear()));
     mipCount_ = mipChain_ ? FullChainLength(width, height) : 1;
     mips_.clear();
@@ -243,7 +243,7 @@ void Texture2D::ExpandLoaded() const {
     for (int32_t y = 0; y < height_; ++y)
         ConvertRow(levels, loaded_.data() + PixelCount(width_, height_ - 1 - y) * 4,
                    pixels_.data() + PixelCount(width_, y), PixelCount(width_, 1), alpha);
-    std::vector<uint8_t>().swap(loaded_);
+    PixelBytes().swap(loaded_);
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>* data, bool markNonReadable) {
