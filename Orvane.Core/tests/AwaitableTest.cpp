@@ -44,9 +44,9 @@ Routine Steps(Trace* trace, std::string name, int waits) {
 
 TEST_F(AwaitableTest, AnInstructionWaitTakesTwoSteps) {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         Yield instruction;
-        Yield::Kind kind;
+        Yield::Kind kind{};
     } cases[] = {
         {"seconds", WaitForSeconds(1.f), Yield::Kind::Seconds},
         {"frame", WaitFrame(), Yield::Kind::NextFrame},

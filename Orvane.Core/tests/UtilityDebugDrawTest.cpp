@@ -43,7 +43,7 @@ TEST_F(UtilityDebugDraw, AFourSegmentCircleRunsThroughTheFourAxisPointsForOneFra
 
 TEST_F(UtilityDebugDraw, EachCirclePlaneStartsOnItsFirstAxisAndTurnsTowardItsSecond) {
     struct Case {
-        void (*draw)(Vector3, float, int32_t, Color);
+        void (*draw)(Vector3, float, int32_t, Color) = nullptr;
         Vector3 start, quarter;
     };
     const Vector3 c{1, 2, 3};
@@ -95,7 +95,7 @@ TEST_F(UtilityDebugDraw, AFourPointEllipseClosesItsLoopInTheCurrentGizmoColour) 
 
 TEST_F(UtilityDebugDraw, EachEllipsePlanePutsTheFirstScaleOnItsFirstAxis) {
     struct Case {
-        void (*draw)(Vector3, float, float, int32_t);
+        void (*draw)(Vector3, float, float, int32_t) = nullptr;
         Vector3 first, second;  // point 0 (second axis) and point 1 (first axis)
     };
     const Case cases[] = {

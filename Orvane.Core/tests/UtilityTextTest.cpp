@@ -83,7 +83,7 @@ TEST(UtilityTextCombine, ListsAndSequences) {
 TEST(UtilityTextIsNumeric, UnicodeNumberCategories) {
     struct Case {
         String text;
-        bool numeric;
+        bool numeric = false;
     } cases[] = {
         {String("123"), true},
         {String(u"\u0663\u2167\u00B2\u00BD"), true},  // Arabic-Indic 3, Roman 8, superscript 2, one half
@@ -196,7 +196,7 @@ TEST(UtilityTextCount, SubstringCountWithRegexIsLiteral) {
 TEST(UtilityTextUtf8Length, CountsEncodedBytes) {
     struct Case {
         String text;
-        int32_t bytes;
+        int32_t bytes = 0;
     } cases[] = {{String(""), 0},
                  {String("abc"), 3},
                  {String(u"\u00E9"), 2},
@@ -238,9 +238,9 @@ TEST(UtilityTextReplace, WordsInTurn) {
     EXPECT_EQ(Text::Replace(String("aaa"), Strings{String("aa")}, String("b")), String("ba"));
     struct Case {
         String context;
-        const Strings* words;
+        const Strings* words = nullptr;
         String replacement;
-        const char* name;
+        const char* name = nullptr;
     };
     const Strings some{String("a")};
     const Case cases[] = {

@@ -91,7 +91,7 @@ TEST(UtilityTime, WeeksAndMonths) {
     for (const Amount& a : amounts) EXPECT_EQ(Time::GetWeekAmount(a.year), a.weeks) << a.year;
 
     struct Week {
-        int year, week;
+        int year = 0, week = 0;
         DateTime monday, sunday;
     } weeks[] = {
         {2023, 1, At(2022, 12, 26), At(2023, 1, 1)},
@@ -129,7 +129,7 @@ TEST(UtilityTime, CalendarRangeErrors) {
 TEST(UtilityTime, DelayAndRelativeTexts) {
     struct Delay {
         DateTime lhs, rhs;
-        const char* text;
+        const char* text = nullptr;
     } delays[] = {
         {At(2024, 1, 1, 10, 0, 0), At(2024, 1, 1, 11, 30, 5), "01:30:05"},
         {At(2024, 1, 1, 0, 0, 0), At(2024, 1, 5, 4, 0, 0), "100:00:00"},
@@ -141,7 +141,7 @@ TEST(UtilityTime, DelayAndRelativeTexts) {
     const DateTime rhs = At(2024, 3, 7, 9, 0, 0);
     struct Diff {
         DateTime lhs;
-        const char* text;
+        const char* text = nullptr;
     } diffs[] = {
         {rhs.AddMinutes(-90), "90分钟前"},
         {rhs.AddMinutes(-30), "30分钟前"},

@@ -30,7 +30,7 @@ public:
 
     enum class DrawKind { IntRange, FloatRange, UnitCircle, UnitSphere };
     struct Draw {
-        DrawKind kind;
+        DrawKind kind{};
         double min = 0, max = 0;  // the range's arguments; 0 for the points
         friend bool operator==(const Draw&, const Draw&) = default;
     };

@@ -15,7 +15,7 @@ class RenderTexture;
 enum class RenderTargetEventKind { Created, Activated, Released, Destroyed };
 
 struct RenderTargetEvent {
-    RenderTargetEventKind kind;
+    RenderTargetEventKind kind{};
     int32_t targetId = 0;  // instance id; 0 when "none" was made active
     friend bool operator==(const RenderTargetEvent&, const RenderTargetEvent&) = default;
 };

@@ -20,7 +20,7 @@ public:
 
     // What tests look at: every stop, with the thread that asked for it.
     struct StopRecord {
-        SplashScreenStopBehavior behavior;
+        SplashScreenStopBehavior behavior{};
         std::thread::id thread;
     };
     static std::vector<StopRecord> Stops();

@@ -56,7 +56,7 @@ void RejectUnconvertible(std::string_view method, std::span<const JValue> args) 
                                               String(") cannot be passed to Java."));
 }
 
-Signature::Signature(std::span<const JValue> args, ResultKind result) {
+Signature::Signature(std::span<const JValue> args, ResultKind result) {  // NOLINT(cppcoreguidelines-pro-type-member-init): buf_ is written before it is read, and only up to n_
     if (args.size() > 8) {
         AppendSignature(long_, args, result);
         return;

@@ -8,7 +8,7 @@ namespace Platform::Serialization {
 namespace {
 
 struct ArrayEntry {
-    const Type* element;
+    const Type* element = nullptr;
     std::function<std::shared_ptr<ArrayBase>()> factory;
 };
 

@@ -253,7 +253,7 @@ TEST_F(EngineCreation, FindByNameAndPathSeesActiveObjectsOnly) {
     Ref<SceneObject> otherButton = make("Button", otherUi);
 
     struct Case {
-        const char* query;
+        const char* query = nullptr;
         Ref<SceneObject> expected;
     };
     const Case cases[] = {

@@ -42,7 +42,7 @@ TEST_F(EngineTexture, SizesBelowOneOrBeyondTheCapsAreRefused) {
 }
 
 struct QuantCase {
-    TextureFormat format;
+    TextureFormat format{};
     Color written, read;
 };
 

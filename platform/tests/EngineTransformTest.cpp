@@ -116,7 +116,7 @@ TEST_F(EngineTransform, WorldPoseComposesDownTheHierarchy) {
 
 TEST_F(EngineTransform, SetParentKeepsTheWorldPose) {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         Pose grandparent, parent, child;
     };
     const Case cases[] = {
@@ -234,7 +234,7 @@ TEST_F(EngineTransform, FindByRelativePath) {
     Ref<Transform> c = Make("c", {}, a2);
     b->gameObject()->SetActive(false);  // inactive objects are still found by path from a transform
     struct Case {
-        const char* path;
+        const char* path = nullptr;
         Ref<Transform> expected;
     };
     const Case cases[] = {

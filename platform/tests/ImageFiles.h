@@ -52,8 +52,8 @@ inline std::vector<uint8_t> EncodePng(int w, int h) { return EncodePng(w, h, Mak
 // Baseline (or progressive) JPEG of the RGB channels, at the given quality.
 inline std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba, int quality = 95,
                                        bool progressive = false) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);  // test inputs are well formed: the default handler exits
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;

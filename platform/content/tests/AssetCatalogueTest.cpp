@@ -167,7 +167,7 @@ TEST_F(AssetCatalogueTest, LoadsThatFindNoAssetFailWithATextAndCountAsDone) {
     AssetCatalogue::Configure(Settings(FileServer()));
     struct Case {
         Value key;
-        const char* text;
+        const char* text = nullptr;
     } cases[] = {{Value("Assets/None.dll.bytes"), "no loaded catalogue lists the key"},
                  {Value(int32_t{7}), "the key is not a text"}};
     for (const auto& c : cases) {

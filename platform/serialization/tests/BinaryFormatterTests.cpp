@@ -190,7 +190,7 @@ TEST_F(BinaryFormatter, LaterInstancesOfAClassReuseItsFirstRecord) {
 }
 
 struct RootCase {
-    const char* name;
+    const char* name = nullptr;
     Value value;
 };
 
