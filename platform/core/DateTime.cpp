@@ -88,7 +88,7 @@ DateTime DateTime::AddTicks(int64_t ticks) const {
 DateTime DateTime::AddUnits(double value, int64_t ticksPerUnit) const {
     if (!std::isfinite(value)) Unrepresentable();
     const double integral = std::trunc(value);
-    if (std::fabs(integral) > static_cast<double>(MaxTicks / ticksPerUnit)) Unrepresentable();
+    if (std::fabs(integral) > static_cast<double>(MaxTicks / ticksPerUnit)) Unrepresentable();  // NOLINT(bugprone-integer-division): whole units only, so the floored quotient is the exact bound against overflow
     const int64_t ticks = static_cast<int64_t>(integral) * ticksPerUnit +
                           static_cast<int64_t>((value - integral) * static_cast<double>(ticksPerUnit));
     return AddTicks(ticks);

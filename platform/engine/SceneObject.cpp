@@ -29,11 +29,14 @@ void EngineCore::Attach(SceneObject& go, std::shared_ptr<Component> c, const std
     c->AddRequiredComponents(go);
     if (go.IsDestroyed()) throw NullReferenceException();  // destroyed by a required component's callbacks
     if (c->OnePerObject()) {
-        for (const auto& existing : go.components_)
-            if (!existing->IsDestroyed() && typeid(*existing) == typeid(*c))
+        const Component& added = *c;  // typeid of plain references: no call inside typeid
+        for (const auto& existing : go.components_) {
+            const Component& other = *existing;
+            if (!other.IsDestroyed() && typeid(other) == typeid(added))
                 throw InvalidOperationException(String("The scene object '") + go.GetName() +
                                                 String("' already has a component of type ") +
                                                 c->GetType().FullName() + String(", which allows only one."));
+        }
     }
     c->owner_ = &go;
     if (init) {

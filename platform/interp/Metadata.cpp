@@ -173,7 +173,7 @@ MetadataResult AddMissing(const Blob& blob) {
         }
     };
     for (const TypeEntry* t : pending) {
-        if (t->base.IsNull() || placed.count(t->base)) {
+        if (t->base.IsNull() || placed.count(t->base)) {  // NOLINT(bugprone-branch-clone): a base loaded with this blob is waited for even when a type of that name is known, so the registry test comes after the pending one
             place(t);
         } else if (pendingNames.count(t->base)) {
             waiting[t->base].push_back(t);
