@@ -19,8 +19,8 @@
 
 // The Java VM uses SIGSEGV on purpose and keeps its memory to the end; under
 // the sanitizers this binary says so itself (it is run without a test's env).
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up
     return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
 }
 

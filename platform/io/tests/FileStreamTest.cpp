@@ -62,7 +62,7 @@ TEST_F(IoFileStream, ARefusedCreateLeavesTheOtherHandlesFileWhole) {
                      SharingViolationException);
     }
     EXPECT_EQ(Get("f"), "keep me");
-    FileStream(P("f"), FileMode::Create, FileAccess::ReadWrite, FileShare::None);
+    FileStream(P("f"), FileMode::Create, FileAccess::ReadWrite, FileShare::None);  // NOLINT(bugprone-unused-raii): opening with Create is what empties the file; the stream closes at once on purpose
     EXPECT_EQ(Get("f"), "");
 }
 
