@@ -83,8 +83,8 @@ constexpr int kGraphObjects = 2'000;
 constexpr int kSmallFiles = 50;
 constexpr int kTreeFiles = 500;
 #endif
-constexpr size_t kSmall = 4 * 1024;
-constexpr size_t kLarge = 1024 * 1024;
+constexpr size_t kSmall = size_t{4} * 1024;
+constexpr size_t kLarge = size_t{1024} * 1024;
 
 struct Folder {
     fs::path root = fs::temp_directory_path() / fmt::format("orvane-bench-io-{}", ::getpid());

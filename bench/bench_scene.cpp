@@ -142,6 +142,7 @@ void BM_BareMatrix_FiveDeep(benchmark::State& state) {
         Vector3 s;
     };
     std::vector<Pose> chain;
+    chain.reserve(4);
     for (int i = 0; i < 4; ++i)
         chain.push_back({{1.f + i, -2.f, 0.5f * i},
                          Quaternion::Normalize(Quaternion::Euler(10.f * i, 20.f, -5.f * i)),

@@ -82,6 +82,7 @@ using Graph = Array<std::shared_ptr<Node>>;
 std::shared_ptr<Graph> MakeGraph() {
     RegisterOnce();
     std::vector<String> tags;
+    tags.reserve(kTags);
     for (int i = 0; i < kTags; ++i) tags.push_back(String("tag" + std::to_string(i)));
     auto g = std::make_shared<Graph>();
     g->Items.reserve(kObjects);

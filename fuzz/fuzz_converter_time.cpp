@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using Platform::DateTime;
     Input in(data, size);
     const double bytes = in.Next<double>();
-    const int32_t places = in.Next<int8_t>();
+    const int32_t places = in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative counts must be refused
     ArgumentChecked([&] { (void)Converter::FormatBytes(bytes, places); });
     (void)Converter::Convert2String(std::vector<uint8_t>(data, data + size));
     (void)Text::IsNumeric(Platform::String(Platform::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size))));
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArgumentChecked([&] { (void)Time::MatchWeek(b, c); });
     ArgumentChecked([&] { (void)Time::MatchMonth(b, c); });
 
-    const int32_t year = in.Next<int16_t>(), week = in.Next<int8_t>(), month = in.Next<int8_t>();
+    const int32_t year = in.Next<int16_t>(), week = in.Next<int8_t>(), month = in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative values must be refused
     ArgumentChecked([&] { (void)Time::GetWeekAmount(year); });
     ArgumentChecked([&] { (void)Time::GetMonthLastDate(year, month); });
     ArgumentChecked([&] {

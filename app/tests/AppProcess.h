@@ -24,6 +24,7 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 // The exit status (128 + signal when killed), or -1 when it could not start.
 inline int Run(std::vector<std::string> argv, const std::filesystem::path& output) {
     std::vector<char*> cargv;
+    cargv.reserve(argv.size() + 1);
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     posix_spawn_file_actions_t fa;

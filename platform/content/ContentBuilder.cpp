@@ -131,6 +131,7 @@ BuildReport BuildContent(const BuildOptions& o) {
 
             fs::path tmp = server / ("." + cat.id + "." + name + ".tmp");
             std::vector<BundleAsset> plain;
+            plain.reserve(assets.size());
             for (const auto& a : assets) plain.push_back(a.asset);
             WriteBundle(tmp.string(), plain);
             std::string bytes = ReadFile(tmp);

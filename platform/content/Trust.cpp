@@ -24,7 +24,7 @@ using BioPtr = std::unique_ptr<BIO, BioFree>;
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 
 // PEM texts are small; anything larger is not a key.
-constexpr std::size_t kMaxPem = 16 * 1024;
+constexpr std::size_t kMaxPem = std::size_t{16} * 1024;
 
 PkeyPtr ReadKey(std::string_view pem, bool isPrivate) {
     if (pem.empty() || pem.size() > kMaxPem) return nullptr;

@@ -28,6 +28,7 @@ private:
     std::string utf8_;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): Name and Base are a class name and a base-class name
 #define PLATFORM_ERROR_KIND(Name, Base, FullName, DefaultMessage)               \
     class Name : public Base {                                                  \
     public:                                                                     \
@@ -35,6 +36,7 @@ private:
             : Base(message.IsNull() ? String(DefaultMessage) : message) {}      \
         const char* TypeName() const noexcept override { return FullName; }    \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 PLATFORM_ERROR_KIND(SystemException, Exception, "System.SystemException", "System error.")
 PLATFORM_ERROR_KIND(NotImplementedException, SystemException, "System.NotImplementedException",

@@ -14,6 +14,7 @@ void EngineCore::DestroyNow(EngineObject& obj) {
         std::vector<SceneObject*> subtree;
         EngineCore::CollectSubtree(*go, subtree);
         std::vector<std::shared_ptr<SceneObject>> keep;
+        keep.reserve(subtree.size());
         for (SceneObject* o : subtree) keep.push_back(std::static_pointer_cast<SceneObject>(o->shared_from_this()));
         // Mark first, so that code running in the callbacks sees the hierarchy as gone
         // and cannot destroy it twice.

@@ -135,6 +135,7 @@ void EngineCore::SetParent(Transform& t, Transform* parent, bool worldPositionSt
     std::vector<SceneObject*> subtree;
     EngineCore::CollectSubtree(*go, subtree);
     std::vector<bool> before;
+    before.reserve(subtree.size());
     for (SceneObject* o : subtree) before.push_back(o->activeInHierarchy());
     if (t.parent_) {
         std::erase(t.parent_->children_, &t);

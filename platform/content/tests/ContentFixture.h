@@ -135,7 +135,7 @@ private:
         res.set_content_provider(
             total, "application/octet-stream",
             [body, start, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                std::size_t chunk = std::min<std::size_t>(length, 64 * 1024);
+                std::size_t chunk = std::min<std::size_t>(length, std::size_t{64} * 1024);
                 if (f.dropAfter) {
                     if (offset >= f.dropAfter) return false;
                     chunk = std::min(chunk, f.dropAfter - offset);

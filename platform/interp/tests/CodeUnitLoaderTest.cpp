@@ -92,7 +92,7 @@ TEST(CodeUnitLoader, BytesThatAreNoSharedLibraryOfThisMachineFailAndRegisterNoth
         {"empty", {}},
         {"text", std::vector<uint8_t>(text.begin(), text.end())},
         {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
-        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 3)},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3))},
         {"other machine", otherMachine},
         {"executable", executableType},
         {"no program headers", noProgramHeaders},
