@@ -30,6 +30,34 @@ namespace {
 
 using Strs = std::vector<std::string>;
 
+// The views the receiver tests pass. clang before 15 cannot instantiate the
+// standard library's view_interface (the base of every standard view), so
+// there plain views of the same shape stand in: contiguous, reversed, and
+// a sub-range of a node-based list.
+#if defined(__clang__) && __clang_major__ < 15
+template <class It>
+struct PlainView : std::ranges::view_base {
+    It first{}, last{};
+    PlainView() = default;
+    PlainView(It f, It l) : first(f), last(l) {}
+    It begin() const { return first; }
+    It end() const { return last; }
+};
+template <class C>
+auto AllOf(C& c) { return PlainView(c.begin(), c.end()); }
+template <class C>
+auto Reversed(C& c) { return PlainView(c.rbegin(), c.rend()); }
+template <class C>
+auto SubrangeOf(C& c) { return PlainView(c.begin(), c.end()); }
+#else
+template <class C>
+auto AllOf(C& c) { return std::views::all(c); }
+template <class C>
+auto Reversed(C& c) { return c | std::views::reverse; }
+template <class C>
+auto SubrangeOf(C& c) { return std::ranges::subrange(c.begin(), c.end()); }
+#endif
+
 // ---------------------------------------------------------------- ListExts
 
 TEST(CollectionListExts, WrappedIndexingFollowsModuloForEveryIndex) {
@@ -373,7 +401,7 @@ TEST(CollectionViewsOfTheReceiver, AContiguousViewRaisesAsTheReceiverDoes) {
          Strs{"a", "b", "c", "a"}},
         {"AddRange sub-range", [](Strs& v) { ICollectionExts::AddRange(v, std::span<std::string>(v).subspan(1)); },
          Strs{"a", "b", "c", "b"}},
-        {"AddRange all", [](Strs& v) { ICollectionExts::AddRange(v, std::views::all(v)); },
+        {"AddRange all", [](Strs& v) { ICollectionExts::AddRange(v, AllOf(v)); },
          Strs{"a", "b", "c", "a"}},
         {"RemoveRange span", [](Strs& v) { ICollectionExts::RemoveRange(v, std::span<std::string>(v).subspan(1)); },
          Strs{"a", "c"}},
@@ -406,16 +434,16 @@ TEST(CollectionViewsOfTheReceiver, UntypedRangesOverTheirOwnStorageRaise) {
 TEST(CollectionViewsOfTheReceiver, OtherViewsAreCopiedBeforeTheWalk) {
     Strs v{"a", "b"};
     v.shrink_to_fit();
-    ICollectionExts::AddRange(v, v | std::views::reverse);
+    ICollectionExts::AddRange(v, Reversed(v));
     EXPECT_EQ(v, (Strs{"a", "b", "b", "a"}));
     std::deque<std::string> d{"x", "y"};
-    ListExts::InsertRange(d, 1, std::views::all(d));
+    ListExts::InsertRange(d, 1, AllOf(d));
     EXPECT_EQ(d, (std::deque<std::string>{"x", "x", "y", "y"}));
     std::list<int> l{1, 2};
-    ICollectionExts::AddRange(l, std::ranges::subrange(l.begin(), l.end()));  // would never end when walked live
+    ICollectionExts::AddRange(l, SubrangeOf(l));  // would never end when walked live
     EXPECT_EQ(l, (std::list<int>{1, 2, 1, 2}));
     std::vector<Value> u{Value(1)};
-    ListExts::AddRangeUntyped(u, u | std::views::reverse);
+    ListExts::AddRangeUntyped(u, Reversed(u));
     EXPECT_EQ(u, (std::vector<Value>{Value(1), Value(1)}));
 }
 
@@ -425,7 +453,7 @@ TEST(CollectionViewsOfTheReceiver, ASetAddedToItselfIsUnchanged) {
     EXPECT_NO_THROW(ICollectionExts::AddRange(s, s));
     EXPECT_EQ(s, (std::set<int>{1, 2, 3}));
     std::unordered_set<std::string> us{"a", "b"};
-    EXPECT_NO_THROW(ICollectionExts::AddRange(us, std::views::all(us)));
+    EXPECT_NO_THROW(ICollectionExts::AddRange(us, AllOf(us)));
     EXPECT_EQ(us.size(), 2u);
     std::set<int> r{1, 2};
     EXPECT_THROW(ICollectionExts::RemoveRange(r, r), InvalidOperationException);  // removing does change it

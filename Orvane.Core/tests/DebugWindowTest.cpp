@@ -149,7 +149,7 @@ TEST_F(DebugWindowTest, ModulesTabOfTheFrameworkWindowHasOnlyTheIntervalRow) {
     // The interval slider stores tenths, ties to even.
     const std::vector<std::pair<float, float>> drags = {{2.349f, 2.3f}, {0.25f, 0.2f}, {50, 10}};
     for (const auto& [to, stored] : drags) {
-        Frame([to] { Gui::MoveSlider(0, to); });
+        Frame([to = to] { Gui::MoveSlider(0, to); });  // a copy: clang before 16 cannot capture a structured binding
         EXPECT_FLOAT_EQ(DebugWindowProbe::Interval(w), stored) << to;
     }
     Frame();
