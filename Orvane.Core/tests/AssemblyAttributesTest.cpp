@@ -78,17 +78,20 @@ const CodeUnit* Unit() { return TypeRegistry::FindUnit("Tests.Asm.Attributes"); 
 
 std::vector<std::string> Names(const std::vector<const Type*>& types) {
     std::vector<std::string> out;
+    out.reserve(types.size());
     for (const Type* t : types) out.push_back(t->Name().ToUtf8());
     return out;
 }
 template <class O>
 std::vector<std::string> NamesOf(const std::vector<std::shared_ptr<O>>& objects) {
     std::vector<std::string> out;
+    out.reserve(objects.size());
     for (const auto& o : objects) out.push_back(dynamic_cast<const Object&>(*o).GetType().Name().ToUtf8());
     return out;
 }
 std::vector<std::string> Methods(const std::vector<const MethodInfo*>& methods) {
     std::vector<std::string> out;
+    out.reserve(methods.size());
     for (const MethodInfo* m : methods) out.push_back(m->DeclaringType()->Name().ToUtf8() + "." + m->Name().ToUtf8());
     return out;
 }

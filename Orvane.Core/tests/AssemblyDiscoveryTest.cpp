@@ -99,11 +99,13 @@ using ::testing::ElementsAreArray;
 
 std::vector<std::string> Names(const std::vector<const Type*>& types) {
     std::vector<std::string> out;
+    out.reserve(types.size());
     for (const Type* t : types) out.push_back(t->FullName().ToUtf8());
     return out;
 }
 std::vector<std::string> Names(const std::vector<String>& names) {
     std::vector<std::string> out;
+    out.reserve(names.size());
     for (const String& n : names) out.push_back(n.ToUtf8());
     return out;
 }
@@ -195,6 +197,7 @@ TEST(AssemblyInstances, OneNewInstancePerPassingTypeOrTheFirstFailure) {
 
     const auto plugins = Assembly::GetAppDomainAllDerivedTypeInstances<IPlugin>();
     std::vector<int> ids;
+    ids.reserve(plugins.size());
     for (const auto& p : plugins) ids.push_back(p->Id());
     EXPECT_THAT(ids, ElementsAre(1, 2, 3, 4));
     // The last unit with a passing type wins, and its first passing type.

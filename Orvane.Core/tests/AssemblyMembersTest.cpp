@@ -116,6 +116,7 @@ using ::testing::ElementsAre;
 
 std::vector<std::string> Texts(const std::vector<String>& v) {
     std::vector<std::string> out;
+    out.reserve(v.size());
     for (const String& s : v) out.push_back(s.ToUtf8());
     return out;
 }

@@ -104,6 +104,7 @@ TEST_F(ComponentExtsTest, GetOrAddFormsAddToTheFoundObject) {
 TEST_F(ComponentExtsTest, PeerComponentsLeaveTheHolderOutByDefault) {
     auto holders = [](const std::vector<Ref<Mark>>& v) {
         std::vector<Ref<SceneObject>> out;
+        out.reserve(v.size());
         for (const auto& m : v) out.push_back(m->gameObject());
         return out;
     };

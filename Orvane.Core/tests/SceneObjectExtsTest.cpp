@@ -134,6 +134,7 @@ protected:
     }
     static std::vector<Ref<SceneObject>> Holders(const std::vector<Ref<Tag>>& tags) {
         std::vector<Ref<SceneObject>> out;
+        out.reserve(tags.size());
         for (const auto& t : tags) out.push_back(t->gameObject());
         return out;
     }

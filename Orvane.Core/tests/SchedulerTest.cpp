@@ -379,6 +379,7 @@ TEST_F(SchedulerTest, PassesRunOnlyWhileTheComponentIsDelivered) {
 TEST_F(SchedulerTest, ManyTasksKeepTheirOrderThroughRemovals) {
     // Removals outside a pass compact the storage; order and lookups must survive it.
     std::vector<int64_t> ids;
+    ids.reserve(200);
     for (int i = 0; i < 200; ++i) ids.push_back(helper->AddDelayTask(0.f, Mark(std::to_string(i))));
     Trace expected;
     for (int i = 0; i < 200; ++i) {
@@ -425,6 +426,7 @@ TEST_F(SchedulerTest, ManyRemovalsWhilePassesDoNotRun) {
     // themselves; what is left must still run in order once it is enabled.
     helper->SetEnabled(false);
     std::vector<int64_t> ids;
+    ids.reserve(3000);
     for (int i = 0; i < 3000; ++i) ids.push_back(helper->AddDelayTask(0.f, Mark(std::to_string(i))));
     Engine::Step(0.1f, 0);
     Engine::Step(0.1f, 0);

@@ -46,6 +46,7 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<Ref<Transform>>& v) {
         std::vector<std::string> out;
+        out.reserve(v.size());
         for (const auto& t : v) out.push_back(t->GetName().ToUtf8());
         return out;
     }

@@ -88,6 +88,7 @@ protected:
 
 std::vector<std::string> Names(const std::vector<const Type*>& types) {
     std::vector<std::string> out;
+    out.reserve(types.size());
     for (const Type* t : types) out.push_back(t->FullName().ToUtf8());
     return out;
 }

@@ -17,6 +17,7 @@ using ::testing::ElementsAre;
 
 std::vector<std::string> Utf8Parts(const std::vector<String>& parts) {
     std::vector<std::string> out;
+    out.reserve(parts.size());
     for (const String& p : parts) out.push_back(p.ToUtf8());
     return out;
 }

@@ -113,6 +113,7 @@ TEST_F(EngineMessage, PostsRunNextFrameInOrder) {
     constexpr int kThreads = 4, kEach = 50;
     std::vector<std::vector<int>> seen(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::atomic<int> notMain{0};
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t, &seen, &notMain] {

@@ -201,6 +201,7 @@ TEST_F(EngineTransform, ChildOrderAndSiblingIndex) {
     Ref<Transform> c0 = Make("c0", {}, p), c1 = Make("c1", {}, p), c2 = Make("c2", {}, p);
     auto names = [&] {
         std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(p->childCount()));
         for (int i = 0; i < p->childCount(); ++i) out.push_back(p->GetChild(i)->GetName().ToUtf8());
         return out;
     };

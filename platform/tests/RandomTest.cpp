@@ -16,6 +16,7 @@ TEST(Random, SequenceIsTheDocumentedAlgorithm) {
     EXPECT_EQ(zero.NextUInt64(), 0x1a5f849d4933e6e0ull);
     Random r(42);
     std::vector<int32_t> got;
+    got.reserve(8);
     for (int i = 0; i < 8; ++i) got.push_back(r.Next(100));
     EXPECT_EQ(got, (std::vector<int32_t>{8, 37, 68, 92, 99, 76, 71, 85}));
     // A negative seed is its 32-bit pattern.

@@ -119,6 +119,7 @@ protected:
 template <class Info>
 std::vector<std::string> Names(const std::vector<const Info*>& list) {
     std::vector<std::string> out;
+    out.reserve(list.size());
     for (const Info* m : list) out.push_back(m->Name().ToUtf8() + "@" + m->DeclaringType()->Name().ToUtf8());
     return out;
 }

@@ -40,6 +40,7 @@ protected:
     }
     OperationHandle Download(std::vector<int> which) {
         std::vector<Value> keys;
+        keys.reserve(which.size());
         for (int i : which) keys.emplace_back(String(Asset(i)));
         return AssetCatalogue::DownloadDependenciesAsync(keys);
     }

@@ -174,6 +174,7 @@ TEST_F(SceneDataTest, ChildrenAreCreatedAfterTheirParentsInFileOrder) {
     ]})");
     Open("Order");
     std::vector<std::string> order;
+    order.reserve(Settings::awake.size());
     for (const auto& s : Settings::awake) order.push_back(s.object);
     EXPECT_EQ(order, (std::vector<std::string>{"P", "C1", "C2", "Q"}));
 }
