@@ -29,7 +29,7 @@ struct CodeUnitInfo {
 #define ORVANE_CODE_UNIT(unitName, registerFunction)                                          \
     extern "C" __attribute__((visibility("default"))) const ::Platform::Interp::CodeUnitInfo* \
     OrvaneCodeUnitInfo() {                                                                     \
-        static const ::Platform::Interp::CodeUnitInfo info{::Platform::Interp::kCodeUnitAbi, (unitName), \
-                                                           &registerFunction};               \
+        static const ::Platform::Interp::CodeUnitInfo info{::Platform::Interp::kCodeUnitAbi, unitName, \
+                                                           &(registerFunction)};             \
         return &info;                                                                          \
     }
