@@ -35,6 +35,7 @@ fs::path PrimedSettings() {
     static const fs::path settings = [] {
         // The app starts a Java VM, which uses SIGSEGV on purpose; a sanitizer
         // build of the app needs to let it (the variables mean nothing otherwise).
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): set once, before the benchmark has started any thread
         ::setenv("ASAN_OPTIONS", "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0", 1);
         fs::path dir = fs::temp_directory_path() / ("orvane-bench-boot-" + std::to_string(::getpid()));
         fs::create_directories(dir);

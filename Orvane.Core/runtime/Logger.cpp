@@ -1,5 +1,6 @@
 #include "Orvane.Core/runtime/Logger.h"
 
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace Orvane {
 namespace {
 
 [[noreturn]] void ThrowIo(int err, const std::string& what, const std::string& file) {
-    const String msg = String(what + " '" + file + "': " + std::strerror(err));
+    const String msg = String(what + " '" + file + "': " + std::generic_category().message(err));
     switch (err) {
         case EACCES:
         case EPERM:

@@ -1,5 +1,6 @@
 #include "platform/content/Bundle.h"
 
+#include <system_error>
 #include <zip.h>
 
 #include <cerrno>
@@ -63,7 +64,7 @@ BundleReader BundleReader::OpenVerified(const std::string& path, std::int64_t si
                                         const std::string& label) {
     if (size < 0 || size > kMaxBundleBytes) Bad(label, "has an invalid size");
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) throw IOException(String("bundle '" + label + "' cannot be read: " + std::strerror(errno)));
+    if (f.fd < 0) throw IOException(String("bundle '" + label + "' cannot be read: " + std::generic_category().message(errno)));
     struct stat st{};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) Bad(label, "is not a file");
     if (st.st_size != size) Bad(label, "has the wrong size");

@@ -1,5 +1,6 @@
 #include "platform/content/Downloader.h"
 
+#include <system_error>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -178,7 +179,7 @@ struct Downloader::Impl {
         t.CloseFile();
         t.fd = ::open(t.partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (t.fd < 0) {
-            error = "cannot be written: " + std::string(std::strerror(errno));
+            error = "cannot be written: " + std::string(std::generic_category().message(errno));
             return false;
         }
         struct stat st{};
@@ -283,7 +284,7 @@ struct Downloader::Impl {
         }
         if (std::rename(t->partPath.c_str(), t->req.targetPath.c_str()) != 0) {
             ::unlink(t->partPath.c_str());
-            return Finish(std::move(t), false, "cannot be stored: " + std::string(std::strerror(errno)));
+            return Finish(std::move(t), false, "cannot be stored: " + std::string(std::generic_category().message(errno)));
         }
         Finish(std::move(t), true, {});
     }

@@ -1,5 +1,6 @@
 #include "platform/interp/SharedLibrary.h"
 
+#include <system_error>
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -65,7 +66,7 @@ void WriteAll(int fd, std::span<const uint8_t> bytes) {
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw IOException(String("Cannot write code unit bytes to memory: ") + String(std::strerror(errno)));
+        if (n <= 0) throw IOException(String("Cannot write code unit bytes to memory: ") + String(std::generic_category().message(errno)));
         done += static_cast<size_t>(n);
     }
 }
@@ -96,11 +97,11 @@ bool StillLoaded(const std::string& path) {
 SharedLibrary SharedLibrary::FromBytes(std::span<const uint8_t> bytes) {
     CheckElf(bytes);
     Fd mem{::memfd_create("orvane-code-unit", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
-    if (mem.fd < 0) throw IOException(String("Cannot create a memory file: ") + String(std::strerror(errno)));
+    if (mem.fd < 0) throw IOException(String("Cannot create a memory file: ") + String(std::generic_category().message(errno)));
     WriteAll(mem.fd, bytes);
     // Sealed: nothing can change the checked bytes between here and the loader.
     if (::fcntl(mem.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        throw IOException(String("Cannot seal the memory file: ") + String(std::strerror(errno)));
+        throw IOException(String("Cannot seal the memory file: ") + String(std::generic_category().message(errno)));
     void* handle = Open(FdPath(mem.fd));
     return SharedLibrary(handle, std::exchange(mem.fd, -1));
 }

@@ -118,7 +118,7 @@ std::vector<Entry> ListNative(const std::string& native, const String& folderFor
     if (!dir) ThrowError(errno, folderForErrors, true);
     std::vector<Entry> out;
     errno = 0;
-    while (const dirent* e = ::readdir(dir.get())) {
+    while (const dirent* e = ::readdir(dir.get())) {  // NOLINT(concurrency-mt-unsafe): the stream is this call's own
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         out.push_back({n, KindOf(native, *e)});

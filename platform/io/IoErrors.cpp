@@ -1,5 +1,6 @@
 #include "platform/io/IoErrors.h"
 
+#include <system_error>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -50,7 +51,7 @@ void ThrowError(int err, const String& path, bool isFolder) {
         case ENAMETOOLONG:
             throw IOException(Quoted("The path '", path, "' is too long."));
         default:
-            throw IOException(String(std::strerror(err)) + Quoted(" : '", path, "'"));
+            throw IOException(String(std::generic_category().message(err)) + Quoted(" : '", path, "'"));
     }
 }
 
