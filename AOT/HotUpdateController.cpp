@@ -165,7 +165,7 @@ Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundl
         RaiseError(String(t.checkFailed) + ToText(check.OperationException()));
         co_return;
     }
-    const std::vector<String> changed = check.Result();
+    const std::vector<String>& changed = check.Result();
     if (!changed.empty()) {
         const String count = ToText(static_cast<int32_t>(changed.size()));
         Facade(keyed ? String("[test] checkForCatalogUpdatesHandle Result Count ") + count

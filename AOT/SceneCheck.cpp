@@ -118,7 +118,7 @@ void SceneCheck::OnQELComplianceEvent() {
     LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
 }
 
-void SceneCheck::LoadVersion(Action callback) {
+void SceneCheck::LoadVersion(Action callback) {  // NOLINT(performance-unnecessary-value-param): public AOT signature
     const String filePath = JoinPath(Application::streamingAssetsPath(), AotConstants::CatalogueVersionFilePath);
     Info(String("[test] LoadVersion, filePath: ") + filePath);
     Ref<SceneCheck> self(this);

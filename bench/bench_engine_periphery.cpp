@@ -90,13 +90,16 @@ void BM_PlainBilinearLoop(benchmark::State& state, float factor) {
                 const float sx = s * static_cast<float>(x);
                 const int32_t x0 = std::min(static_cast<int32_t>(std::floor(sx)), w - 1), x1 = std::min(x0 + 1, w - 1);
                 const float fx = sx - static_cast<float>(x0);
-                const Color a = src[static_cast<size_t>(y0 * w + x0)], b = src[static_cast<size_t>(y0 * w + x1)];
-                const Color c = src[static_cast<size_t>(y1 * w + x0)], d = src[static_cast<size_t>(y1 * w + x1)];
+                const Color a = src[static_cast<size_t>(y0) * static_cast<size_t>(w) + static_cast<size_t>(x0)],
+                            b = src[static_cast<size_t>(y0) * static_cast<size_t>(w) + static_cast<size_t>(x1)];
+                const Color c = src[static_cast<size_t>(y1) * static_cast<size_t>(w) + static_cast<size_t>(x0)],
+                            d = src[static_cast<size_t>(y1) * static_cast<size_t>(w) + static_cast<size_t>(x1)];
                 const float w00 = (1.f - fy) * (1.f - fx), w10 = (1.f - fy) * fx, w01 = fy * (1.f - fx), w11 = fy * fx;
-                out[static_cast<size_t>(y * W + x)] = {Clamp01(w00 * a.r + w10 * b.r + w01 * c.r + w11 * d.r),
-                                                       Clamp01(w00 * a.g + w10 * b.g + w01 * c.g + w11 * d.g),
-                                                       Clamp01(w00 * a.b + w10 * b.b + w01 * c.b + w11 * d.b),
-                                                       Clamp01(w00 * a.a + w10 * b.a + w01 * c.a + w11 * d.a)};
+                out[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] = {
+                    Clamp01(w00 * a.r + w10 * b.r + w01 * c.r + w11 * d.r),
+                    Clamp01(w00 * a.g + w10 * b.g + w01 * c.g + w11 * d.g),
+                    Clamp01(w00 * a.b + w10 * b.b + w01 * c.b + w11 * d.b),
+                    Clamp01(w00 * a.a + w10 * b.a + w01 * c.a + w11 * d.a)};
             }
         }
         benchmark::DoNotOptimize(out.data());

@@ -42,6 +42,7 @@ BENCHMARK(BM_PlainFunctionLoop)->Arg(1)->Arg(16)->Arg(1000);
 
 void BM_EventAddRemove1000(benchmark::State& state) {
     std::vector<Action> handlers;
+    handlers.reserve(1000);
     for (int i = 0; i < 1000; ++i) handlers.emplace_back([] { Handler(); });
     for (auto _ : state) {
         Event<void()> e;

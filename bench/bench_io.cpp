@@ -239,7 +239,7 @@ BENCHMARK(BM_BareWrite_ManySmall)->Unit(benchmark::kMillisecond);
 // A tree of 100 folders in two levels (10 x 10), the files spread over them.
 const fs::path& Tree() {
     static const fs::path root = [] {
-        const fs::path r = Root() / "tree";
+        fs::path r = Root() / "tree";
         for (int i = 0; i < kTreeFiles; ++i)
             PutFile(r / fmt::format("d{}", i % 10) / fmt::format("e{}", (i / 10) % 10) / fmt::format("f{}.dat", i), 0);
         return r;
@@ -326,7 +326,7 @@ std::shared_ptr<Saves> Graph() {
 
 String GraphFile() {
     static const String path = [] {
-        const String p((Root() / "graph.dat").string());
+        String p((Root() / "graph.dat").string());
         IO::WriterFormattedBinary(p, Platform::Value(Graph()));
         return p;
     }();

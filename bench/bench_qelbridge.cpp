@@ -76,7 +76,7 @@ void BM_ResponderLoginMessage(benchmark::State& state) {
     auto responder = Platform::SceneObject::Create(kQelSdkObjectName)->AddComponent<QelResponser>();
     int32_t seen = 0;
     Platform::Delegate<void(std::shared_ptr<QELOAuthResult>)> handler(
-        [&](std::shared_ptr<QELOAuthResult> r) { seen += r->info->user_id; });
+        [&](const std::shared_ptr<QELOAuthResult>& r) { seen += r->info->user_id; });
     QelResponser::OnQELOAuthEvent += handler;
     const String text(kLoginText);
     for (auto _ : state) responder->OnLoginCallback(text);

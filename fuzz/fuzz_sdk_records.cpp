@@ -34,13 +34,13 @@ void Setup() {
     responder = Platform::SceneObject::Create("fuzz")->AddComponent<QelResponser>();
     // Subscribers that read what they get, nested records included.
     QelResponser::OnQELOAuthEvent += Platform::Delegate<void(std::shared_ptr<QELOAuthResult>)>(
-        [](std::shared_ptr<QELOAuthResult> r) { sink += r->info ? r->info->user_id : 0; });
+        [](const std::shared_ptr<QELOAuthResult>& r) { sink += r->info ? r->info->user_id : 0; });
     QelResponser::OnQELRefreshTokenEvent += Platform::Delegate<void(std::shared_ptr<QELOAuthTokenRefreshResult>)>(
-        [](std::shared_ptr<QELOAuthTokenRefreshResult> r) {
+        [](const std::shared_ptr<QELOAuthTokenRefreshResult>& r) {
             if (r && r->info) sink += r->info->ToString().Length();
         });
     QelResponser::OnOmbrixADSEvent += Platform::Delegate<void(std::shared_ptr<OmbrixADSResult>)>(
-        [](std::shared_ptr<OmbrixADSResult> r) {
+        [](const std::shared_ptr<OmbrixADSResult>& r) {
             if (r) sink += r->ToString().Length();
         });
 }

@@ -45,10 +45,10 @@ void SetUp() {
     object->AddComponent<RawImage>();
     g_view = object->AddComponent<WebView>();
     Engine::Step(1.f / 60.f);
-    g_view->OnEvaluateJavaScriptEvent += [](std::shared_ptr<EvaluateJavaScriptResult> r) {
+    g_view->OnEvaluateJavaScriptEvent += [](const std::shared_ptr<EvaluateJavaScriptResult>& r) {
         if (r) g_seen += static_cast<size_t>(r->code) + Touch(r->message) + Touch(r->data);
     };
-    g_view->OnReceiveScriptMessageEvent += [](std::shared_ptr<ReceiveScriptMessageResult> r) {
+    g_view->OnReceiveScriptMessageEvent += [](const std::shared_ptr<ReceiveScriptMessageResult>& r) {
         if (r) g_seen += static_cast<size_t>(r->code) + Touch(r->message) + Touch(r->name) + Touch(r->data);
     };
 }

@@ -53,10 +53,10 @@ protected:
         json hotfix = json::array(), aot = json::array();
         for (const auto& u : Split(AOT_GAME_UNITS))
             hotfix.push_back({{"path", "Assets/MainGame/Packs/HotfixDlls/Android/" + u + ".dll.bytes"},
-                              {"file", dir + "/HotfixDlls/" + u + ".dll.bytes"}});
+                              {"file", std::string(dir).append("/HotfixDlls/").append(u).append(".dll.bytes")}});
         for (const auto& u : Split(AOT_METADATA_UNITS))
             aot.push_back({{"path", "Assets/MainGame/Packs/AotDlls/Android/" + u + ".dll.bytes"},
-                           {"file", dir + "/AotDlls/" + u + ".dll.bytes"}});
+                           {"file", std::string(dir).append("/AotDlls/").append(u).append(".dll.bytes")}});
         for (auto& a : hotfix) Source(fs::path(a["file"].get<std::string>()).filename().string(), ReadAll(a["file"]));
         for (auto& a : aot) Source(fs::path(a["file"].get<std::string>()).filename().string(), ReadAll(a["file"]));
         for (auto* list : {&hotfix, &aot})

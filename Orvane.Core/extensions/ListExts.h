@@ -174,7 +174,7 @@ public:
         } else {
             const bool own = CollectionTraits::SharesStorage(self, items);
             for (auto&& item : items) {
-                const Platform::Value v(item);
+                const Platform::Value& v = item;
                 auto it = std::find(self.begin(), self.end(), v);
                 if (it != self.end()) self.erase(it);
                 if (own) throw CollectionModified();  // the walk's own list has changed

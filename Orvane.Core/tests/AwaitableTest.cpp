@@ -268,7 +268,7 @@ TEST_F(AwaitableTest, PostToMainThreadRunsLaterOnTheMainThreadWithNoState) {
     std::vector<std::string> seen;
     std::thread worker([&] {
         for (int i = 0; i < 3; ++i)
-            m->PostToMainThread([&, i](Value state) {
+            m->PostToMainThread([&, i](const Value& state) {
                 seen.push_back(std::to_string(i) + (state.IsNull() ? ":absent" : ":present") +
                                (std::this_thread::get_id() == mainId ? ":main" : ":other"));
             });

@@ -130,11 +130,11 @@ protected:
         for (const auto& h : handlers_) Log::MessageReceived() -= h;
         EngineTest::TearDown();
     }
-    void AddSink(std::shared_ptr<ILogSink> s) {
+    void AddSink(const std::shared_ptr<ILogSink>& s) {
         added_.push_back(s);
         Log::AddSink(s);
     }
-    void Handle(Log::Handler h) {
+    void Handle(const Log::Handler& h) {
         handlers_.push_back(h);
         Log::MessageReceived() += h;
     }

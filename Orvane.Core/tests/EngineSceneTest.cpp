@@ -49,7 +49,7 @@ TEST_F(EngineSceneTest, FindSceneSceneObjectTestsTheRootsInRootOrder) {
     Node("deep", b);
     auto b2 = Node("b");
     auto named = [](const char* n) {
-        return Func<bool(Ref<SceneObject>)>([n](Ref<SceneObject> go) { return go->GetName() == String(n); });
+        return Func<bool(Ref<SceneObject>)>([n](const Ref<SceneObject>& go) { return go->GetName() == String(n); });
     };
     EXPECT_EQ(E::FindSceneSceneObject("Level", named("b")), b->gameObject());
     b2->SetAsFirstSibling();
@@ -149,7 +149,7 @@ TEST_F(EngineSceneFamily, ParentAndTheComponentLookupsByName) {
 }
 
 TEST_F(EngineSceneFamily, SortsMoveTheObjectsToTheFrontInKeyOrder) {
-    auto key = [](Ref<Keyed> k) { return k->key; };
+    auto key = [](const Ref<Keyed>& k) { return k->key; };
     struct Case {
         const char* what;
         bool ascending;
@@ -179,7 +179,7 @@ TEST_F(EngineSceneTest, SortsMoveEachObjectWithinItsOwnParent) {
     auto q1 = Node("q1", q, 5), q2 = Node("q2", q, 0), q3 = Node("q3", q);
     std::vector<Ref<Keyed>> comps;
     for (const auto& t : {b, a, d, q1, q2}) comps.push_back(t->gameObject()->GetComponent<Keyed>());
-    E::SortCompsByAscending<Keyed, int>(&comps, [](Ref<Keyed> k) { return k->key; });
+    E::SortCompsByAscending<Keyed, int>(&comps, [](const Ref<Keyed>& k) { return k->key; });
     EXPECT_EQ(Children(p), (Names{"A", "D", "B"}));
     // q2 (index 0 in the array) goes to index 0 of Q, q1 to index 4, clamped to the end.
     EXPECT_EQ(Children(q), (Names{"q2", "q3", "q1"}));
@@ -189,7 +189,7 @@ TEST_F(EngineSceneTest, SortFailuresRaiseNullReference) {
     auto p = Node("P");
     Node("Z", p);
     auto b = Node("B", p, 3), a = Node("A", p, 1);
-    auto keyOrLast = [](Ref<Keyed> k) { return k ? k->key : 99; };
+    auto keyOrLast = [](const Ref<Keyed>& k) { return k ? k->key : 99; };
     EXPECT_THROW((E::SortCompsByAscending<Keyed, int>(nullptr, keyOrLast)), NullReferenceException);
 
     const Ref<Keyed> ka = a->gameObject()->GetComponent<Keyed>(), kb = b->gameObject()->GetComponent<Keyed>();

@@ -18,7 +18,7 @@ struct Reference {
     std::vector<Vector3> orig, disp, vel;
     float springForce = 20.f, damping = 5.f, uniformScale = 1.f;
 
-    explicit Reference(std::vector<Vector3> v) : orig(v), disp(v), vel(v.size()) {}
+    explicit Reference(const std::vector<Vector3>& v) : orig(v), disp(v), vel(v.size()) {}
     void Force(Vector3 localPoint, float force, float dt) {
         for (size_t i = 0; i < disp.size(); ++i) {
             const Vector3 p = (disp[i] - localPoint) * uniformScale;

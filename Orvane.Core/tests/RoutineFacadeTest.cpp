@@ -22,7 +22,7 @@ using Trace = std::vector<std::string>;
 
 class RoutineFacadeTest : public OrvaneTest::EngineTest {
 protected:
-    Action Mark(std::string name) {
+    Action Mark(const std::string& name) {
         return [this, name] { trace.push_back(name); };
     }
     void Frame(float dt = 0.1f) { Platform::Engine::Step(dt, 0); }

@@ -31,7 +31,7 @@ protected:
         helper = go->AddComponent<CoroutineHelper>();
     }
     // A callback that records its name.
-    Action Mark(std::string name) {
+    Action Mark(const std::string& name) {
         return [this, name] { trace.push_back(name); };
     }
     // Runs frames until `name` appears; the 1-based frame number, or 0 if it never does.

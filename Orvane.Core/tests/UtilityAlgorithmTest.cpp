@@ -29,6 +29,7 @@ int KeyOf(const Item& i) { return i.key; }
 
 std::vector<char> Tags(const std::vector<Item>& v) {
     std::vector<char> out;
+    out.reserve(v.size());
     for (const Item& i : v) out.push_back(i.tag);
     return out;
 }
@@ -122,6 +123,7 @@ TEST(UtilityAlgorithmQuickSort, ReversedKeysWithRepeatsCostNLogNKeyCalls) {
     constexpr int n = 4000;
     for (int dir : {1, -1}) {
         std::vector<Item> v;
+        v.reserve(n);
         for (int i = 0; i < n; ++i) v.push_back({dir > 0 ? (n - 1 - i) / 2 : i / 2, static_cast<char>('a' + i % 2)});
         long calls = 0;
         const auto key = [&](const Item& x) {
@@ -165,6 +167,7 @@ TEST(UtilityAlgorithmQuickSort, EqualKeysWithinTheDepthBoundKeepThePartitionOrde
     for (int round = 0; round < 400; ++round) {
         const int n = 2 + r.Next(60);
         std::vector<Item> v;
+        v.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) v.push_back({r.Next(5), static_cast<char>('a' + i % 26)});
         std::vector<Item> expected = v;
         int depth = 0;
@@ -193,7 +196,7 @@ TEST(UtilityAlgorithmQuickSort, WorstCaseInputDoesNotRecurseDeeply) {
     v.back() = 0;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_attr_setstacksize(&attr, static_cast<size_t>(256) * 1024);
     pthread_t t;
     ASSERT_EQ(pthread_create(&t, &attr, SortRotatedOnSmallStack, &v), 0);
     pthread_join(t, nullptr);
@@ -235,6 +238,7 @@ TEST(UtilityAlgorithmListSort, SortsByKeyAndKeepsItemsWhenAKeyFails) {
     EXPECT_EQ(v, (std::vector<int>{1, 2, 3}));
 
     std::vector<std::shared_ptr<int>> owned;
+    owned.reserve(40);
     for (int i = 0; i < 40; ++i) owned.push_back(std::make_shared<int>((i * 17) % 40));
     int calls = 0;
     EXPECT_THROW(Algorithm::SortByAscending(owned,
@@ -244,6 +248,7 @@ TEST(UtilityAlgorithmListSort, SortsByKeyAndKeepsItemsWhenAKeyFails) {
                                             }),
                  Platform::FormatException);
     std::vector<int> seen;
+    seen.reserve(owned.size());
     for (auto& p : owned) seen.push_back(p ? *p : -1);
     std::sort(seen.begin(), seen.end());
     std::vector<int> all(40);
@@ -254,6 +259,7 @@ TEST(UtilityAlgorithmListSort, SortsByKeyAndKeepsItemsWhenAKeyFails) {
 TEST(UtilityAlgorithmListSort, NanKeysSortFirstWithoutBreakingTheOrder) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> v;
+    v.reserve(100);
     for (int i = 0; i < 100; ++i) v.push_back(i % 7 == 0 ? nan : (i * 37) % 100);
     Algorithm::SortByAscending(v, [](const double& x) { return x; });
     const auto firstNumber = std::find_if(v.begin(), v.end(), [](double x) { return !std::isnan(x); });

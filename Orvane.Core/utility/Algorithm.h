@@ -123,7 +123,7 @@ void KeyMergeSort(L& list, F& handler, int32_t start, int32_t end) {
     using T = std::remove_cvref_t<decltype(list[0])>;
     using K = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
     std::vector<std::pair<K, int32_t>> keyed;
-    keyed.reserve(static_cast<size_t>(end - start + 1));
+    keyed.reserve(static_cast<size_t>(end - start) + 1);
     for (int32_t i = start; i <= end; ++i)
         keyed.emplace_back(Call(handler, static_cast<const T&>(list[static_cast<size_t>(i)])), i);
     std::stable_sort(keyed.begin(), keyed.end(),

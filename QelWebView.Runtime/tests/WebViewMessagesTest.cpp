@@ -90,11 +90,11 @@ TEST_F(WebViewMessages, EachSubscriberGetsTheSameRecordInTheOrderAdded) {
     Ref<WebView> view = CreatedView();
     std::vector<std::string> seen;
     std::vector<std::shared_ptr<EvaluateJavaScriptResult>> records;
-    WebView::EvaluateJavaScriptHandler first = [&](std::shared_ptr<EvaluateJavaScriptResult> r) {
+    WebView::EvaluateJavaScriptHandler first = [&](const std::shared_ptr<EvaluateJavaScriptResult>& r) {
         seen.push_back("first " + r->data.ToUtf8());
         records.push_back(r);
     };
-    WebView::EvaluateJavaScriptHandler second = [&](std::shared_ptr<EvaluateJavaScriptResult> r) {
+    WebView::EvaluateJavaScriptHandler second = [&](const std::shared_ptr<EvaluateJavaScriptResult>& r) {
         seen.push_back("second " + r->message.ToUtf8());
         records.push_back(r);
     };
@@ -115,7 +115,7 @@ TEST_F(WebViewMessages, EachSubscriberGetsTheSameRecordInTheOrderAdded) {
 TEST_F(WebViewMessages, AnEmptyTextRaisesTheEventWithNoRecord) {
     Ref<WebView> view = CreatedView();
     int calls = 0;
-    view->OnReceiveScriptMessageEvent += [&](std::shared_ptr<ReceiveScriptMessageResult> r) {
+    view->OnReceiveScriptMessageEvent += [&](const std::shared_ptr<ReceiveScriptMessageResult>& r) {
         ++calls;
         EXPECT_EQ(r, nullptr);
     };
@@ -126,7 +126,7 @@ TEST_F(WebViewMessages, AnEmptyTextRaisesTheEventWithNoRecord) {
 TEST_F(WebViewMessages, AnUnreadableTextFailsTheDeliveryAndRaisesNothing) {
     Ref<WebView> view = CreatedView();
     int calls = 0;
-    view->OnReceiveScriptMessageEvent += [&](std::shared_ptr<ReceiveScriptMessageResult>) { ++calls; };
+    view->OnReceiveScriptMessageEvent += [&](const std::shared_ptr<ReceiveScriptMessageResult>&) { ++calls; };
     Engine::SendMessage("Browser", "OnReceiveScriptMessage", R"({"name":"SECRET-MARKER",)");
     Engine::SendMessage("Browser", "OnReceiveScriptMessage", R"({"name":"next"})");
     Frame();
@@ -140,10 +140,10 @@ TEST_F(WebViewMessages, AnUnreadableTextFailsTheDeliveryAndRaisesNothing) {
 TEST_F(WebViewMessages, EachEventHearsOnlyItsOwnMessage) {
     Ref<WebView> view = CreatedView();
     std::vector<std::string> seen;
-    view->OnEvaluateJavaScriptEvent += [&](std::shared_ptr<EvaluateJavaScriptResult> r) {
+    view->OnEvaluateJavaScriptEvent += [&](const std::shared_ptr<EvaluateJavaScriptResult>& r) {
         seen.push_back("result " + r->data.ToUtf8());
     };
-    view->OnReceiveScriptMessageEvent += [&](std::shared_ptr<ReceiveScriptMessageResult> r) {
+    view->OnReceiveScriptMessageEvent += [&](const std::shared_ptr<ReceiveScriptMessageResult>& r) {
         seen.push_back("message " + r->name.ToUtf8() + " " + r->data.ToUtf8());
     };
     Engine::SendMessage("Browser", "OnEvaluateJavaScript", R"({"code":0,"data":"42"})");
@@ -259,7 +259,7 @@ TEST_F(WebViewMessages, APictureWithoutARawImageIsLoadedThenFailsWithAMissingObj
 TEST_F(WebViewMessages, AMessageToADestroyedComponentIsNotDelivered) {
     Ref<WebView> view = CreatedView();
     int calls = 0;
-    view->OnEvaluateJavaScriptEvent += [&](std::shared_ptr<EvaluateJavaScriptResult>) { ++calls; };
+    view->OnEvaluateJavaScriptEvent += [&](const std::shared_ptr<EvaluateJavaScriptResult>&) { ++calls; };
     Engine::SendMessage("Browser", "OnEvaluateJavaScript", R"({"data":"x"})");
     EngineObject::Destroy(view);
     Frame();

@@ -23,11 +23,11 @@ protected:
     Ref<WebView> CreatedView() {
         Ref<WebView> view = MakeWebView("Browser");
         Frame();
-        view->OnEvaluateJavaScriptEvent += [this](std::shared_ptr<EvaluateJavaScriptResult> r) {
+        view->OnEvaluateJavaScriptEvent += [this](const std::shared_ptr<EvaluateJavaScriptResult>& r) {
             EXPECT_TRUE(MainThread::IsCurrent());
             results.push_back(std::to_string(r->code) + " " + r->message.ToUtf8() + " " + r->data.ToUtf8());
         };
-        view->OnReceiveScriptMessageEvent += [this](std::shared_ptr<ReceiveScriptMessageResult> r) {
+        view->OnReceiveScriptMessageEvent += [this](const std::shared_ptr<ReceiveScriptMessageResult>& r) {
             EXPECT_TRUE(MainThread::IsCurrent());
             messages.push_back(r->name.ToUtf8() + " " + r->data.ToUtf8());
         };

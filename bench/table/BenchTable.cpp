@@ -88,7 +88,8 @@ std::vector<Pair> ReadPairs(const std::string& path) {
         Pair p;
         p.file = path;
         if (!(fields >> p.benchmark)) continue;
-        if (!(fields >> p.reference >> p.goal)) throw std::runtime_error(path + ": a pair needs three fields: " + line);
+        if (!(fields >> p.reference >> p.goal))
+            throw std::runtime_error(std::string(path).append(": a pair needs three fields: ").append(line));
         pairs.push_back(p);
     }
     return pairs;
