@@ -204,7 +204,7 @@ struct CatalogueState : std::enable_shared_from_this<CatalogueState> {
     fs::path CachePath(const BundleRef& b) const { return bundleCacheDir / (b.entry->sha256 + ".bundle"); }
     void FetchBundle(const BundleRef& b, std::function<void(bool, const std::string&)> done,
                      std::shared_ptr<std::atomic<int64_t>>* progressOut = nullptr);
-    void WithAsset(const Value& key, std::function<void(std::vector<uint8_t>)> use, uint64_t id);
+    void WithAsset(const Value& key, const std::function<void(std::vector<uint8_t>)>& use, uint64_t id);
     std::optional<std::vector<uint8_t>> ReadAsset(const BundleRef& b, const std::string& path, std::string& error);
 };
 
@@ -406,7 +406,7 @@ std::optional<std::vector<uint8_t>> CatalogueState::ReadAsset(const BundleRef& b
     }
 }
 
-void CatalogueState::WithAsset(const Value& key, std::function<void(std::vector<uint8_t>)> use, uint64_t id) {
+void CatalogueState::WithAsset(const Value& key, const std::function<void(std::vector<uint8_t>)>& use, uint64_t id) {
     if (!EnsureInitialised()) return Fail(id, initError);
     if (key.GetKind() != Value::Kind::String) return Fail(id, "the key is not a text");
     std::string k = key.Get<String>().ToUtf8();

@@ -160,7 +160,7 @@ struct Downloader::Impl {
         curl_multi_cleanup(multi);
     }
 
-    void Finish(std::unique_ptr<Transfer> t, bool ok, std::string error) {
+    void Finish(std::unique_ptr<Transfer> t, bool ok, const std::string& error) {
         t->CloseFile();
         TransferResult r;
         r.ok = ok;

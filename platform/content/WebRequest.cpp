@@ -52,7 +52,7 @@ void WebRequest::GetText(const String& address, std::function<void(const WebResp
     req.maxBytes = options.maxBytes;
     req.maxAttempts = options.maxAttempts;
     req.timeoutMs = options.timeoutMs;
-    req.done = [done = std::move(done), asked](TransferResult res) mutable {
+    req.done = [done = std::move(done), asked](const TransferResult& res) mutable {
         WebResponse r;
         r.ok = res.ok;
         if (res.ok) r.text = String(res.body);

@@ -58,7 +58,7 @@ thread_local const Culture* threadCurrent = nullptr;
 
 }  // namespace
 
-Culture::Culture(std::string icuLocale, String name) : name_(std::move(name)) {
+Culture::Culture(const std::string& icuLocale, String name) : name_(std::move(name)) {
     exact_ = OpenCollator(icuLocale, UCOL_TERTIARY);
     caseless_ = OpenCollator(icuLocale, UCOL_SECONDARY);
     if (icuLocale.empty()) {

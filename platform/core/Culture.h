@@ -55,7 +55,7 @@ public:
     ~Culture();
 
 private:
-    explicit Culture(std::string icuLocale, String name);
+    explicit Culture(const std::string& icuLocale, String name);
     UCollator* Collator(bool ignoreCase) const { return ignoreCase ? caseless_ : exact_; }
     TextMatch Search(std::u16string_view source, std::u16string_view value, int32_t start, bool ignoreCase,
                      bool last) const;

@@ -12,7 +12,7 @@ void Exception::SetMessage(String message) {
 String Exception::ToString() const { return String(TypeName()) + String(": ") + message_; }
 
 String ArgumentException::Compose(const String& message, const String& paramName) {
-    const String base = message.IsNull() ? String("Value does not fall within the expected range.") : message;
+    String base = message.IsNull() ? String("Value does not fall within the expected range.") : message;
     if (String::IsNullOrEmpty(paramName)) return base;
     return base + String("\nParameter name: ") + paramName;
 }

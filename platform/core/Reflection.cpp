@@ -119,6 +119,7 @@ void TypeRegistry::PlaceConstructed(Type& type, const Type& definition, const st
     std::lock_guard lock(Reg().mutex);
     if (type.unit_) throw InvalidOperationException(String("Type registered twice: ") + type.fullName_);
     std::vector<String> args;
+    args.reserve(arguments.size());
     for (const Type* a : arguments) args.push_back(a->FullName());
     type.namespace_ = definition.Namespace();
     type.name_ = definition.Name();

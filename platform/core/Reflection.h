@@ -262,7 +262,7 @@ public:
     // named "Orvane.Module`1[Game.Player]", defined by the definition's unit but
     // listed in no unit, a class unless flagged otherwise.
     template <class T>
-    static TypeBuilder<T> Construct(const Type& definition, std::vector<const Type*> arguments);
+    static TypeBuilder<T> Construct(const Type& definition, const std::vector<const Type*>& arguments);
     // A type with no C++ class of its own, as a unit loaded by an interpreter
     // defines them: listed in `unit`, created by `factory` (none: not creatable).
     // Its objects are instances of some registered C++ class, so their run-time
@@ -422,7 +422,7 @@ TypeBuilder<T> TypeRegistry::Define(CodeUnit& unit, const String& ns, const Stri
 }
 
 template <class T>
-TypeBuilder<T> TypeRegistry::Construct(const Type& definition, std::vector<const Type*> arguments) {
+TypeBuilder<T> TypeRegistry::Construct(const Type& definition, const std::vector<const Type*>& arguments) {
     Type& t = Mutable(typeid(T));
     PlaceConstructed(t, definition, arguments);
     t.flags_ = TypeFlags::Class;

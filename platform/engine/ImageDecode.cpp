@@ -104,8 +104,7 @@ bool JpegReadPixels(JpegJob& job, uint8_t* pixels, size_t stride) {
 }
 
 bool DecodeJpeg(std::span<const uint8_t> data, DecodedImage& out) {
-    JpegJob job;
-    std::memset(&job, 0, sizeof job);
+    JpegJob job{};
     job.info.err = jpeg_std_error(&job.err);
     job.err.error_exit = JpegErrorExit;
     job.err.emit_message = JpegEmitMessage;

@@ -42,7 +42,7 @@ struct RaisingScope {
 
 String ErrorText(std::exception_ptr err) {
     try {
-        std::rethrow_exception(err);
+        std::rethrow_exception(std::move(err));
     } catch (const std::exception& e) {
         return ToText(e);
     } catch (...) {

@@ -49,9 +49,10 @@ void EngineCore::Attach(SceneObject& go, std::shared_ptr<Component> c, const std
     }
     EngineState& s = S();
     c->creationIndex_ = s.nextCreation++;
-    go.components_.push_back(c);
-    s.components.push_back(c.get());
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    Component* raw = c.get();
+    go.components_.push_back(std::move(c));
+    s.components.push_back(raw);
+    auto* b = dynamic_cast<Behaviour*>(raw);
     if (!b) return;
     s.behaviours.push_back(b);
     if (go.activeInHierarchy()) {

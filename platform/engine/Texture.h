@@ -5,6 +5,7 @@
 // kept as float), and a format without alpha reads alpha as 1. Compressed
 // formats can be read but not written pixel by pixel.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,7 +44,7 @@ template <int N>
 inline float QuantiseChannel(float v) noexcept {
     if (!(v > 0.f)) return 0.f;
     if (v >= 1.f) return 1.f;
-    return kLevels<N>[static_cast<size_t>(v * static_cast<float>(N) + 0.5f)];
+    return kLevels<N>[static_cast<size_t>(std::lround(v * static_cast<float>(N)))];
 }
 
 // The colour as the format stores it.

@@ -84,7 +84,12 @@ String ResolvedPath(const String& path) {
         }
         if (v == u"/") return full;
         const size_t slash = v.rfind(u'/');
-        rest = std::u16string(v.substr(slash + 1)) + (rest.empty() ? u"" : u"/") + rest;
+        std::u16string head(v.substr(slash + 1));
+        if (!rest.empty()) {
+            head += u'/';
+            head += rest;
+        }
+        rest = std::move(head);
         v = slash == 0 ? std::u16string_view(u"/") : v.substr(0, slash);
     }
 }

@@ -63,7 +63,7 @@ TEST(CoreDelegate, WrappedCallableIsItsOwnIdentity) {
     int base = 10;
     auto lambda = [&base](int x) { return base + x; };
     const IntFn a(lambda);
-    const IntFn copy = a;
+    const IntFn copy = a;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is compared
     EXPECT_EQ(a(1), 11);
     EXPECT_EQ(a, copy);
     EXPECT_NE(a, IntFn(lambda));  // wrapping the same lambda again is a new handler
@@ -73,7 +73,7 @@ TEST(CoreDelegate, WrappedCallableIsItsOwnIdentity) {
     // A captureless lambda is a callable like any other, usable where a handler is expected.
     auto plain = [](int x) { return x + 1; };
     const IntFn p1 = plain;
-    const IntFn p2 = p1;
+    const IntFn p2 = p1;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is compared
     EXPECT_EQ(p1(1), 2);
     EXPECT_EQ(p1, p2);
     EXPECT_NE(p1, IntFn(plain));

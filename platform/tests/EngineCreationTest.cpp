@@ -76,7 +76,7 @@ protected:
         EngineFixture::TearDown();
         g_trace.clear();
     }
-    static Ref<Probe> AddProbe(const Ref<SceneObject>& go, std::string tag) {
+    static Ref<Probe> AddProbe(const Ref<SceneObject>& go, const std::string& tag) {
         return go->AddComponent<Probe>([tag](Probe& p) { p.tag = tag; });
     }
 };

@@ -41,7 +41,7 @@ protected:
         EngineFixture::TearDown();
         g_trace.clear();
     }
-    static Ref<Tracker> Track(const Ref<SceneObject>& go, std::string tag) {
+    static Ref<Tracker> Track(const Ref<SceneObject>& go, const std::string& tag) {
         return go->AddComponent<Tracker>([tag](Tracker& t) { t.tag = tag; });
     }
     int Exceptions() const { return ExceptionCount(); }
@@ -51,7 +51,7 @@ TEST_F(EngineLifetime, RefToADestroyedObjectIsMissingAndNeverDangles) {
     Ref<SceneObject> go = SceneObject::Create("Doomed");
     Ref<Tracker> comp = Track(go, "t");
     Ref<Transform> tr = go->transform();
-    const Ref<SceneObject> alias = go;
+    const Ref<SceneObject> alias = go;  // NOLINT(performance-unnecessary-copy-initialization): a 2nd Ref
     ASSERT_TRUE(go);
     ASSERT_TRUE(comp);
 

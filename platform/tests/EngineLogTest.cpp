@@ -30,7 +30,7 @@ protected:
         for (const auto& h : handlers_) Log::MessageReceived() -= h;
         EngineFixture::TearDown();
     }
-    void Handle(Log::Handler h) {
+    void Handle(const Log::Handler& h) {
         handlers_.push_back(h);
         Log::MessageReceived() += h;
     }
@@ -82,6 +82,7 @@ TEST_F(EngineLog, OnlyMainThreadEntriesAreRaised) {
     Record();
     constexpr int kThreads = 4, kEach = 200;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::vector<std::thread::id> ids(kThreads);
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t, &ids] {

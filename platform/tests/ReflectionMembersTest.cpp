@@ -37,7 +37,7 @@ struct Animal : Object, IThing {
     Animal() = default;
     explicit Animal(int l) : legs(l) {}
     Animal(int l, String n) : legs(l), name(std::move(n)) {}
-    explicit Animal(std::shared_ptr<Object>) : legs(-1) {}
+    explicit Animal(const std::shared_ptr<Object>&) : legs(-1) {}
     virtual String Speak() const { return "..."; }
     int Add(int a, int b) { return a + b; }
     void Fail() { throw FormatException("inner"); }
@@ -226,10 +226,10 @@ TEST_F(ReflectionMembers, MostSpecificConstructorWinsElseAmbiguous) {
     struct Pick : Object {
         int which = 0;
         Pick() = default;
-        explicit Pick(std::shared_ptr<Object>) : which(1) {}
-        explicit Pick(std::shared_ptr<Animal>) : which(2) {}
-        Pick(std::shared_ptr<Animal>, std::shared_ptr<Object>) : which(3) {}
-        Pick(std::shared_ptr<Object>, std::shared_ptr<Animal>) : which(4) {}
+        explicit Pick(const std::shared_ptr<Object>&) : which(1) {}
+        explicit Pick(const std::shared_ptr<Animal>&) : which(2) {}
+        Pick(const std::shared_ptr<Animal>&, const std::shared_ptr<Object>&) : which(3) {}
+        Pick(const std::shared_ptr<Object>&, const std::shared_ptr<Animal>&) : which(4) {}
     };
     static const Type& t = [] () -> const Type& {
         CodeUnit& u = TypeRegistry::LoadUnit("Tests.ReflectionMembers.Pick");

@@ -62,7 +62,7 @@ TEST_F(AssetCatalogueTest, InitialiseViewsTheInstalledKeysInStableOrderAndLocate
     ASSERT_TRUE(init.IsValid());
     ASSERT_EQ(init.Status(), OperationStatus::Succeeded) << init.OperationException().ToUtf8();
 
-    Locator loc = init.Result();
+    const Locator& loc = init.Result();
     std::vector<std::string> keys;
     for (const auto& k : loc.Keys()) keys.push_back(k.Get<String>().ToUtf8());
     EXPECT_EQ(keys, (std::vector<std::string>{kBase, kCodeA, kCodeB, "Login", "Scenes/Login.scene.json", "code"}));

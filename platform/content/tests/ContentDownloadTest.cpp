@@ -38,7 +38,7 @@ protected:
         s.timeoutMs = timeoutMs;
         AssetCatalogue::Configure(s);
     }
-    OperationHandle Download(std::vector<int> which) {
+    OperationHandle Download(const std::vector<int>& which) {
         std::vector<Value> keys;
         keys.reserve(which.size());
         for (int i : which) keys.emplace_back(String(Asset(i)));
