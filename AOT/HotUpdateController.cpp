@@ -14,12 +14,12 @@
 #include "platform/engine/Log.h"
 
 using namespace Platform;
+using Orvane::DebugColor;
+using Orvane::Utility::Debug;
 using Platform::Content::AssetCatalogue;
 using Platform::Content::Locator;
 using Platform::Content::OperationHandle;
 using Platform::Content::OperationStatus;
-using Orvane::DebugColor;
-using Orvane::Utility::Debug;
 
 namespace AotDetail {
 
@@ -208,10 +208,10 @@ Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundl
                 }
                 const float f = download.GetDownloadStatus().Percent();
                 if (!onCatalogAssetDownloading.Empty()) {
-                    String progress = String("\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
-                                             "\xE8\xB5\x84\xE6\xBA\x90(") +
-                                      AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes +
-                                      String("MB)");
+                    String progress = String(
+                                          "\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
+                                          "\xE8\xB5\x84\xE6\xBA\x90(") +
+                                      AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes + String("MB)");
                     onCatalogAssetDownloading.Invoke(f, progress);
                 }
                 co_yield WaitFrame();

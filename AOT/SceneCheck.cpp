@@ -22,10 +22,10 @@
 #include "platform/tween/Tween.h"
 
 using namespace Platform;
-using Platform::Content::AssetCatalogue;
-using Platform::Content::OperationStatus;
 using Orvane::DebugColor;
 using Orvane::Utility::Debug;
+using Platform::Content::AssetCatalogue;
+using Platform::Content::OperationStatus;
 
 namespace {
 
@@ -98,22 +98,28 @@ void SceneCheck::Awake() {
     controller_->CatalogAssetDownloadingEvent +=
         Delegate<void(float, String)>::Bind<&SceneCheck::CatalogAssetDownloadingEvent>(this);
     if (complianceDone) {
-        Info("[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 \xE7\x9B\xB4\xE6\x8E\xA5 "
-             "LoadVersion");
+        Info(
+            "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 "
+            "\xE7\x9B\xB4\xE6\x8E\xA5 "
+            "LoadVersion");
         LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
     } else {
-        Info("[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!");
+        Info(
+            "[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!");
     }
 }
 
 void SceneCheck::OnQELComplianceEvent() {
     if (complianceDone) {
-        Info("[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C"
-             "\xE7\x9B\xB4\xE6\x8E\xA5return");
+        Info(
+            "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C"
+            "\xE7\x9B\xB4\xE6\x8E\xA5return");
         return;
     }
-    Info("[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C\xE6\x84\x8F\xE5\x90"
-         "\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion");
+    Info(
+        "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent "
+        "\xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C\xE6\x84\x8F\xE5\x90"
+        "\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion");
     complianceDone = true;
     LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
 }
@@ -137,8 +143,9 @@ void SceneCheck::LoadVersion(Action callback) {  // NOLINT(performance-unnecessa
 void SceneCheck::StartTask() {
     Info("[test] StartTask");
     if (!AotConstants::State.IsNull() && AotConstants::State.ToLowerInvariant() == String("dev"))
-        Debug::LogInfo(String("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: ") + ToText(AotConstants::CatalogueVersion),
-                       DebugColor::cyan);
+        Debug::LogInfo(
+            String("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: ") + ToText(AotConstants::CatalogueVersion),
+            DebugColor::cyan);
     Ref<SceneCheck> self(this);
     Orvane::Utility::Engine::AddDelayTask(0.3f, [self] {
         if (!self) return;

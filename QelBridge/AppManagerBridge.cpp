@@ -20,9 +20,7 @@ const JavaClassHandle& AndroidAppManagerBridge::AppMgrJavaClass() {
 void AndroidAppManagerBridge::CheckUpdate() { Java::SafeCallStatic(AppMgrJavaClass(), "checkUpdate"); }
 void AndroidAppManagerBridge::CheckNoticeInfo() { Java::SafeCallStatic(AppMgrJavaClass(), "checkNoticeInfo"); }
 void AndroidAppManagerBridge::ShowNoticeInfo() { Java::SafeCallStatic(AppMgrJavaClass(), "showNoticeInfo"); }
-void AndroidAppManagerBridge::StartWatchNetSpeed() {
-    Java::SafeCallStatic(AppMgrJavaClass(), "startWatchNetSpeed");
-}
+void AndroidAppManagerBridge::StartWatchNetSpeed() { Java::SafeCallStatic(AppMgrJavaClass(), "startWatchNetSpeed"); }
 void AndroidAppManagerBridge::StopWatchNetSpeed() { Java::SafeCallStatic(AppMgrJavaClass(), "stopWatchNetSpeed"); }
 String AndroidAppManagerBridge::GetChannelName() {
     return Java::SafeCallStatic<String>(AppMgrJavaClass(), "getChannelName");
@@ -32,9 +30,7 @@ String AndroidAppManagerBridge::GetDeviceName() {
     return Java::SafeCallStatic<String>(AppMgrJavaClass(), "getDeviceName");
 }
 void AndroidAppManagerBridge::OpenMarket() { Java::SafeCallStatic(AppMgrJavaClass(), "openMarket"); }
-String AndroidAppManagerBridge::GetAPIStage() {
-    return Java::SafeCallStatic<String>(AppMgrJavaClass(), "getAPIStage");
-}
+String AndroidAppManagerBridge::GetAPIStage() { return Java::SafeCallStatic<String>(AppMgrJavaClass(), "getAPIStage"); }
 
 IAppManagerBridge* AppManagerBridge::appMgrBridge() {
     auto& s = detail::BridgeState::Get();

@@ -13,7 +13,9 @@ using Platform::Json::RecordToJson;
 using Qel::QelJavaDefine;
 using Qel::detail::Lazy;
 
-const JavaClassHandle& AndroidOmbrixBridge::AdsJavaClass() { return Lazy(adsJavaClass, QelJavaDefine::AdsBridgeHelper); }
+const JavaClassHandle& AndroidOmbrixBridge::AdsJavaClass() {
+    return Lazy(adsJavaClass, QelJavaDefine::AdsBridgeHelper);
+}
 const JavaClassHandle& AndroidOmbrixBridge::PushJavaClass() {
     return Lazy(pushJavaClass, QelJavaDefine::PushBridgeHelper);
 }
@@ -30,7 +32,9 @@ const JavaClassHandle& AndroidOmbrixBridge::RemoteJavaClass() {
 const JavaClassHandle& AndroidOmbrixBridge::UserJavaClass() {
     return Lazy(userJavaClass, QelJavaDefine::UserCenterBridgeHelper);
 }
-const JavaClassHandle& AndroidOmbrixBridge::WebJavaClass() { return Lazy(webJavaClass, QelJavaDefine::WebBridgeHelper); }
+const JavaClassHandle& AndroidOmbrixBridge::WebJavaClass() {
+    return Lazy(webJavaClass, QelJavaDefine::WebBridgeHelper);
+}
 
 void AndroidOmbrixBridge::ShowAd(const OmbrixADSInfo* adparams) {
     String json = RecordToJson(adparams);

@@ -50,9 +50,7 @@ public:
     static void CustomerService(const OmbrixUserInfo* customerparams);
     template <class T>
         requires std::derived_from<T, IOmbrixRemoteConfig>
-    static void RemoteConfig(const T* remoteparams) {
-        RemoteConfigRecord(remoteparams);
-    }
+    static void RemoteConfig(const T* remoteparams) { RemoteConfigRecord(remoteparams); }
     static String GetRemoteString(String param);
     static bool GetRemoteBoolean(String param);
     static void GotoReview();

@@ -51,8 +51,8 @@ struct QELOAuthInfo {
     String oauth_token_expire;
     bool is_register = false;
     String oauth_token_expire_time;
-    QEL_RECORD(QELOAuthInfo, user_id, oauth_token, nick_name, username, user_account, oauth_token_expire,
-               is_register, oauth_token_expire_time)
+    QEL_RECORD(QELOAuthInfo, user_id, oauth_token, nick_name, username, user_account, oauth_token_expire, is_register,
+               oauth_token_expire_time)
 };
 
 struct QELOAuthResult {

@@ -34,19 +34,13 @@ void QelResponser::OnLoginCallback(String data) { RaiseWithText<QELOAuthResult>(
 void QelResponser::OnRefreshTokenCallback(String data) {
     RaiseRecord<QELOAuthTokenRefreshResult>(onQELRefreshTokenEvent, data);
 }
-void QelResponser::OnRealNameCheckCallback(String data) {
-    RaiseWithText<QELRealNameResult>(onQELRealNameEvent, data);
-}
-void QelResponser::OnNoticeInfoCallBack(String data) {
-    RaiseRecord<QELAppManagerResult>(onQELAPPManagerEvent, data);
-}
+void QelResponser::OnRealNameCheckCallback(String data) { RaiseWithText<QELRealNameResult>(onQELRealNameEvent, data); }
+void QelResponser::OnNoticeInfoCallBack(String data) { RaiseRecord<QELAppManagerResult>(onQELAPPManagerEvent, data); }
 void QelResponser::OnNoticeConfirmCallback(String data) {
     RaiseRecord<QELAppManagerResult>(onQELAPPManagerEvent, data);
 }
 void QelResponser::OnNetSpeedCallback(String data) { RaiseRecord<QELAppManagerResult>(onQELAPPManagerEvent, data); }
-void QelResponser::OnCheckUpdateCallback(String data) {
-    RaiseRecord<QELAppManagerResult>(onQELAPPManagerEvent, data);
-}
+void QelResponser::OnCheckUpdateCallback(String data) { RaiseRecord<QELAppManagerResult>(onQELAPPManagerEvent, data); }
 void QelResponser::OnPayCallback(String data) { RaiseRecord<QELIAPResult>(onQELIAPEvent, data); }
 void QelResponser::OnAntiAddictionCallback(String) { onAntiAddictionEvent.Invoke(); }
 void QelResponser::OnDeletionCallback(String data) { RaiseRecord<QELDeletionResult>(onQELDeletionEvent, data); }

@@ -41,8 +41,7 @@ public:
     // Subscribe with +=, unsubscribe with -= (the last equal handler).
     static inline Accessor<> OnAntiAddictionEvent{onAntiAddictionEvent};
     static inline Accessor<std::shared_ptr<QELOAuthResult>> OnQELOAuthEvent{onQELOAuthEvent};
-    static inline Accessor<std::shared_ptr<QELOAuthTokenRefreshResult>> OnQELRefreshTokenEvent{
-        onQELRefreshTokenEvent};
+    static inline Accessor<std::shared_ptr<QELOAuthTokenRefreshResult>> OnQELRefreshTokenEvent{onQELRefreshTokenEvent};
     static inline Accessor<std::shared_ptr<QELRealNameResult>> OnQELRealNameEvent{onQELRealNameEvent};
     static inline Accessor<std::shared_ptr<OmbrixADSResult>> OnOmbrixADSEvent{onOmbrixADSEvent};
     static inline Accessor<std::shared_ptr<QELIAPResult>> OnQELIAPEvent{onQELIAPEvent};

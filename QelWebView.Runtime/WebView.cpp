@@ -62,8 +62,8 @@ void WebView::Start() {
     // would cost a pass over every picture for nothing.
     texture = Platform::Texture2D::Create(1, 1, Platform::TextureFormat::RGBA32, false);
     const Rect r = defaltRect;  // (0, 0, 0, 0) here: nothing has placed it yet
-    webViewPtr = Bridge()->CallStatic<int32_t>(
-        "_createQELWebView", {JValue(gameObject()->GetName()), r.x, r.y, r.width, r.height});
+    webViewPtr = Bridge()->CallStatic<int32_t>("_createQELWebView",
+                                               {JValue(gameObject()->GetName()), r.x, r.y, r.width, r.height});
 }
 
 void WebView::LateUpdate() {

@@ -36,7 +36,8 @@ void Take(const nlohmann::json& j, const char* key, T& out) {
 
 void ApplyFile(const fs::path& file, AppSettings& s) {
     auto j = nlohmann::json::parse(ReadFile(file, "settings file"), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("the settings file " + file.string() + " is not a JSON object");
+    if (j.is_discarded() || !j.is_object())
+        throw std::runtime_error("the settings file " + file.string() + " is not a JSON object");
     Take(j, "readOnlyFolder", s.readOnlyFolder);
     Take(j, "persistentFolder", s.persistentFolder);
     Take(j, "contentServer", s.contentServer);

@@ -17,10 +17,10 @@ struct AppSettings {
     std::string bootScene;  // relative to the read-only folder
 
     // What the command line asks of this run.
-    bool pressClear = false;     // press the clear button when a failed boot shows it
-    int gameFrames = 90;         // frames the game runs after "Login" opened
-    int maxSeconds = 120;        // a boot that takes longer ends the app with an error
-    bool timings = false;        // print where the boot's time went, at the end
+    bool pressClear = false;  // press the clear button when a failed boot shows it
+    int gameFrames = 90;      // frames the game runs after "Login" opened
+    int maxSeconds = 120;     // a boot that takes longer ends the app with an error
+    bool timings = false;     // print where the boot's time went, at the end
     bool help = false;
 };
 

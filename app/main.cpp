@@ -96,9 +96,10 @@ struct BootClock {
     }
     void Print() const {
         const double total = Ms(start, login), fixed = Ms(splashStart, splashEnd);
-        std::printf("boot timings: %.1f ms to Login; splash sequence (fixed delays) %.1f ms; work %.1f ms "
-                    "(Java VM %.1f ms, catalogue set-up %.1f ms, update, metadata, code units and scene %.1f ms)\n",
-                    total, fixed, total - fixed, Ms(start, vm), Ms(vm, catalogue), Ms(splashEnd, login));
+        std::printf(
+            "boot timings: %.1f ms to Login; splash sequence (fixed delays) %.1f ms; work %.1f ms "
+            "(Java VM %.1f ms, catalogue set-up %.1f ms, update, metadata, code units and scene %.1f ms)\n",
+            total, fixed, total - fixed, Ms(start, vm), Ms(vm, catalogue), Ms(splashEnd, login));
     }
 };
 

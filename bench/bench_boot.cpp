@@ -21,8 +21,8 @@ namespace {
 // Runs the app with its own settings and cache; the printed timings, or "".
 std::string RunApp(const fs::path& settings) {
     const fs::path out = settings.parent_path() / "out.txt";
-    const int status = AppProcess::Run(
-        {ORVANE_APP, "--settings", settings.string(), "--timings", "--game-frames", "1"}, out);
+    const int status =
+        AppProcess::Run({ORVANE_APP, "--settings", settings.string(), "--timings", "--game-frames", "1"}, out);
     return status == 0 ? ReadAll(out) : std::string();
 }
 

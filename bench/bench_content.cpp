@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
-#include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +35,7 @@ namespace {
 #ifdef NDEBUG
 constexpr std::size_t kBundles = 8;
 constexpr std::size_t kBundleBytes = 25u << 20;  // 200 MiB in all
-constexpr std::size_t kAssetBytes = 16u << 20;  // a large code unit
+constexpr std::size_t kAssetBytes = 16u << 20;   // a large code unit
 #else
 constexpr std::size_t kBundles = 4;
 constexpr std::size_t kBundleBytes = 1u << 20;
@@ -95,7 +95,8 @@ struct Content {
             if (!e.is_regular_file()) continue;
             std::ifstream in(e.path(), std::ios::binary);
             std::string rel = fs::relative(e.path(), root / "server").string();
-            files[rel] = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            files[rel] =
+                std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         for (const auto& b : report.bundles)
             if (b.find("/big_") != std::string::npos) installedBundle = (root / "app" / "content" / b).string();

@@ -54,7 +54,8 @@ constexpr int32_t kGrid = 100;
 std::vector<Color> Picture(int32_t side) {
     std::vector<Color> px(static_cast<size_t>(side) * static_cast<size_t>(side));
     for (size_t i = 0; i < px.size(); ++i)
-        px[i] = Color32(static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i * 7), 255).ToColor();
+        px[i] =
+            Color32(static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i * 7), 255).ToColor();
     return px;
 }
 
@@ -121,7 +122,8 @@ struct Grid {
 Grid MakeGrid() {
     Grid g;
     for (int32_t y = 0; y < kGrid; ++y)
-        for (int32_t x = 0; x < kGrid; ++x) g.vertices.push_back({static_cast<float>(x) * 0.1f, static_cast<float>(y) * 0.1f, 0.f});
+        for (int32_t x = 0; x < kGrid; ++x)
+            g.vertices.push_back({static_cast<float>(x) * 0.1f, static_cast<float>(y) * 0.1f, 0.f});
     for (int32_t y = 0; y + 1 < kGrid; ++y)
         for (int32_t x = 0; x + 1 < kGrid; ++x) {
             const int32_t i = y * kGrid + x;

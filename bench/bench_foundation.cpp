@@ -129,8 +129,7 @@ void BM_BareOpenWriteClose(benchmark::State& state) {
     std::filesystem::create_directories(BenchFolder() / "Logs");
     const auto file = BenchFolder() / "Logs" / "Bare.log";
     std::filesystem::remove(file);
-    const std::string entry =
-        "2026-03-04 13:06:07 EngineLog [ - ] player 42 reached checkpoint 7 \nstackTrace At:\n\n";
+    const std::string entry = "2026-03-04 13:06:07 EngineLog [ - ] player 42 reached checkpoint 7 \nstackTrace At:\n\n";
     for (auto _ : state) {
         int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         benchmark::DoNotOptimize(::write(fd, entry.data(), entry.size()));

@@ -15,9 +15,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <new>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +40,8 @@ std::atomic<int64_t> current{0};
 std::atomic<int64_t> peak{0};
 inline void Add(void* p) {
     if (!counting.load(std::memory_order_relaxed) || !p) return;
-    const int64_t now = current.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
-                        static_cast<int64_t>(malloc_usable_size(p));
+    const int64_t now =
+        current.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) + static_cast<int64_t>(malloc_usable_size(p));
     int64_t seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
     }
@@ -370,7 +370,8 @@ void BM_ReadFormattedBinary_Graph(benchmark::State& state) {
         peak = std::max(peak, alloc_count::peak.load());
     }
     GraphCounters(state);
-    state.counters["peak_alloc_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(fs::file_size(path.ToUtf8()));
+    state.counters["peak_alloc_per_file_byte"] =
+        static_cast<double>(peak) / static_cast<double>(fs::file_size(path.ToUtf8()));
 }
 void BM_ReadFile_GraphBytes(benchmark::State& state) {
     Prepare();

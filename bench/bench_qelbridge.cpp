@@ -19,8 +19,11 @@
 
 // The Java VM uses SIGSEGV on purpose and keeps its memory to the end; under
 // the sanitizers this binary says so itself (it is run without a test's env).
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up
-extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:allow_user_segv_handler=1";
+}  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up
+extern "C" const char*
+__lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up
     return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
 }
 
@@ -35,8 +38,10 @@ const char* kProbe = "com.felcor.qel.engine.probe.Probe";
 
 void EnsureVm() {
     if (JavaVm::IsRunning()) return;
-    JavaVm::Start({.classPath = {}, .lookupPath = {ORVANE_JAVA_PROBE_JAR_PATH, QEL_SDK_BENCH_JAR_PATH},
-                   .options = {"-Xmx256m"}, .bridgeJar = {}});
+    JavaVm::Start({.classPath = {},
+                   .lookupPath = {ORVANE_JAVA_PROBE_JAR_PATH, QEL_SDK_BENCH_JAR_PATH},
+                   .options = {"-Xmx256m"},
+                   .bridgeJar = {}});
 }
 
 void BM_SafeCallStaticTextToBoolean(benchmark::State& state) {
@@ -174,7 +179,8 @@ void BM_HundredThousandBridgeCalls(benchmark::State& state) {
         state.PauseTiming();
         const int64_t before = Platform::Java::detail::LiveLocalReferences();
         state.ResumeTiming();
-        for (int i = 0; i < 100'000; ++i) benchmark::DoNotOptimize(QelUtility::Java::SafeCallStatic<String>(probe, "echo", {arg}));
+        for (int i = 0; i < 100'000; ++i)
+            benchmark::DoNotOptimize(QelUtility::Java::SafeCallStatic<String>(probe, "echo", {arg}));
         state.PauseTiming();
         const int64_t after = Platform::Java::detail::LiveLocalReferences();
         state.ResumeTiming();

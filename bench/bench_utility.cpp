@@ -103,8 +103,9 @@ void ExchangeSortInt(benchmark::State& s) {
     RunSort<int>(s, kSmall, IntKeys, [](std::vector<int>& v) { Algorithm::SortByAscend(v, intKey); });
 }
 void ExchangeSortIntComparison(benchmark::State& s) {
-    RunSort<int>(s, kSmall, IntKeys,
-                 [](std::vector<int>& v) { Algorithm::SortByAscend(v, [](const int& a, const int& b) { return a - b; }); });
+    RunSort<int>(s, kSmall, IntKeys, [](std::vector<int>& v) {
+        Algorithm::SortByAscend(v, [](const int& a, const int& b) { return a - b; });
+    });
 }
 void ListSortInt(benchmark::State& s) {
     RunSort<int>(s, kLarge, IntKeys, [](std::vector<int>& v) { Algorithm::SortByAscending(v, intKey); });

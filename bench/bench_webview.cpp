@@ -35,7 +35,8 @@ std::vector<uint8_t> PagePng() {
             uint8_t* p = &rgba[(static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 4];
             uint8_t r = static_cast<uint8_t>(240 - y / 16), g = static_cast<uint8_t>(244 - y / 32), b = 250;
             if (y < 48) r = 30, g = 90, b = static_cast<uint8_t>(160 + x / 8);  // a title bar
-            else if (x > 32 && x < 200 && y > 80 && y < 240) r = static_cast<uint8_t>(x), g = 120, b = static_cast<uint8_t>(y);  // a picture
+            else if (x > 32 && x < 200 && y > 80 && y < 240)
+                r = static_cast<uint8_t>(x), g = 120, b = static_cast<uint8_t>(y);  // a picture
             else if (y > 260 && (y / 12) % 2 == 0 && x > 32 && x < 480 && ((x * 7 + y * 3) % 11) < 6)
                 r = g = b = static_cast<uint8_t>(40 + (x * y) % 23);  // rows of text
             p[0] = r, p[1] = g, p[2] = b, p[3] = 255;

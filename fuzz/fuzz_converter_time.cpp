@@ -55,10 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using Platform::DateTime;
     Input in(data, size);
     const double bytes = in.Next<double>();
-    const int32_t places = in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative counts must be refused
+    const int32_t places =
+        in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative counts must be refused
     ArgumentChecked([&] { (void)Converter::FormatBytes(bytes, places); });
     (void)Converter::Convert2String(std::vector<uint8_t>(data, data + size));
-    (void)Text::IsNumeric(Platform::String(Platform::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size))));
+    (void)Text::IsNumeric(
+        Platform::String(Platform::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size))));
 
     const DateTime a = Time::TimestampToDateTime(in.Next<int64_t>());
     const DateTime b = DateOf(in.Next<int64_t>()), c = DateOf(in.Next<int64_t>());
@@ -74,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArgumentChecked([&] { (void)Time::MatchWeek(b, c); });
     ArgumentChecked([&] { (void)Time::MatchMonth(b, c); });
 
-    const int32_t year = in.Next<int16_t>(), week = in.Next<int8_t>(), month = in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative values must be refused
+    const int32_t year = in.Next<int16_t>(), week = in.Next<int8_t>(),
+                  month = in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative values
+                                              // must be refused
     ArgumentChecked([&] { (void)Time::GetWeekAmount(year); });
     ArgumentChecked([&] { (void)Time::GetMonthLastDate(year, month); });
     ArgumentChecked([&] {

@@ -8,7 +8,8 @@
 #include "platform/interp/Metadata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto result = Platform::Interp::LoadMetadata(std::span(data, size), Platform::Interp::MetadataMode::Consistent);
+    const auto result =
+        Platform::Interp::LoadMetadata(std::span(data, size), Platform::Interp::MetadataMode::Consistent);
     (void)Platform::Interp::ToName(result);
     return 0;
 }

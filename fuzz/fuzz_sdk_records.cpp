@@ -39,8 +39,8 @@ void Setup() {
         [](const std::shared_ptr<QELOAuthTokenRefreshResult>& r) {
             if (r && r->info) sink += r->info->ToString().Length();
         });
-    QelResponser::OnOmbrixADSEvent += Platform::Delegate<void(std::shared_ptr<OmbrixADSResult>)>(
-        [](const std::shared_ptr<OmbrixADSResult>& r) {
+    QelResponser::OnOmbrixADSEvent +=
+        Platform::Delegate<void(std::shared_ptr<OmbrixADSResult>)>([](const std::shared_ptr<OmbrixADSResult>& r) {
             if (r) sink += r->ToString().Length();
         });
 }
@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As the engine hands it over: UTF-16 text, invalid UTF-8 replaced.
     const String text{Platform::Utf8ToUtf16(bytes)};
     void (QelResponser::*handlers[])(String) = {
-        &QelResponser::OnComplianceCallback,  &QelResponser::OnLogoutCallback,
-        &QelResponser::OnLoginCallback,       &QelResponser::OnRefreshTokenCallback,
+        &QelResponser::OnComplianceCallback,    &QelResponser::OnLogoutCallback,
+        &QelResponser::OnLoginCallback,         &QelResponser::OnRefreshTokenCallback,
         &QelResponser::OnRealNameCheckCallback, &QelResponser::OnNoticeInfoCallBack,
         &QelResponser::OnNoticeConfirmCallback, &QelResponser::OnNetSpeedCallback,
-        &QelResponser::OnCheckUpdateCallback, &QelResponser::OnPayCallback,
+        &QelResponser::OnCheckUpdateCallback,   &QelResponser::OnPayCallback,
         &QelResponser::OnAntiAddictionCallback, &QelResponser::OnDeletionCallback,
         &QelResponser::OnShowAdsCallback,
     };

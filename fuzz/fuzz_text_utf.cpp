@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As UTF-16 units: lone surrogates become U+FFFD one for one, pairs stay.
     std::u16string raw(size / 2, u'\0');
-    for (size_t i = 0; i < raw.size(); ++i)
-        raw[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     const std::u16string back = Utf8ToUtf16(Utf16ToUtf8(raw));
     Check(back.size() == raw.size());
     for (size_t i = 0; i < raw.size(); ++i) Check(back[i] == raw[i] || (IsSurrogate(raw[i]) && back[i] == 0xFFFD));

@@ -44,7 +44,8 @@ TEST_F(BootTypesTest, EveryComplianceMessageRaisesOncePerSubscriber) {
     Delegate<void()> da([&] { ++a; }), db([&] { ++b; });
     AOTQelResponser::OnQELComplianceEvent += da;
     AOTQelResponser::OnQELComplianceEvent += db;
-    for (const char* text : {"", "x", "{\"ok\":true}"}) Engine::SendMessage("AOTQelResponser", "OnComplianceCallback", text);
+    for (const char* text : {"", "x", "{\"ok\":true}"})
+        Engine::SendMessage("AOTQelResponser", "OnComplianceCallback", text);
     Engine::Step(0.02f);
     AOTQelResponser::OnQELComplianceEvent -= da;
     AOTQelResponser::OnQELComplianceEvent -= db;

@@ -93,7 +93,8 @@ TEST_F(HotUpdateTest, TheFullUpdateDownloadsWhatChangedAndReportsInOrder) {
     EXPECT_EQ(c->gameObject()->GetName().ToUtf8(), "HotUpdateController");
     Subscribe(c);
     c->StartCatalogAllUpdate();
-    ASSERT_TRUE(RunUntil([&] { return !events_.empty() && events_.back() == "complete"; })) << ::testing::PrintToString(events_);
+    ASSERT_TRUE(RunUntil([&] { return !events_.empty() && events_.back() == "complete"; }))
+        << ::testing::PrintToString(events_);
 
     ASSERT_EQ(events_.size(), 2u);
     EXPECT_EQ(events_[0].rfind("size:0.", 0), 0u) << events_[0];
@@ -106,9 +107,10 @@ TEST_F(HotUpdateTest, TheFullUpdateDownloadsWhatChangedAndReportsInOrder) {
             if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
         return -1;
     };
-    const std::vector<std::string> order = {"[test] StartCatalogAllUpdate!!", "[test] StartCoroutine!!",
-                                            "[test] on UpdateAllAsset!!!", "checkForCatalogUpdatesHandle Result Count 1 - ",
-                                            "Need Download Assets Size 0.", "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90"};
+    const std::vector<std::string> order = {
+        "[test] StartCatalogAllUpdate!!", "[test] StartCoroutine!!",
+        "[test] on UpdateAllAsset!!!",    "checkForCatalogUpdatesHandle Result Count 1 - ",
+        "Need Download Assets Size 0.",   "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90"};
     int last = -1;
     for (const auto& text : order) {
         int i = at(text);
@@ -129,7 +131,8 @@ TEST_F(HotUpdateTest, NoChangeCompletesInTheSameStepWithoutASizeQuery) {
     EXPECT_EQ(events_, std::vector<std::string>{"complete"});
     const auto lines = Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0") !=
+        return l.find(
+                   "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0") !=
                std::string::npos;
     }));
 }

@@ -63,12 +63,14 @@ protected:
             for (auto& a : *list) a["file"] = fs::path(a["file"].get<std::string>()).filename().string();
         Source("login.json", ReadAll(dir + "/scenes/Login.json"));
         json scenes = {{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}};
-        json installed = {{"version", "1.0.0"}, {"stage", stage}, {"catalogues", {{{"id", "MainGame"}, {"bundles", {scenes}}}}}};
-        json full = {{"version", "1.0.0"},
-                     {"stage", stage},
-                     {"catalogues",
-                      {{{"id", "MainGame"},
-                        {"bundles", {{{"name", "hotfix"}, {"assets", hotfix}}, {{"name", "aot"}, {"assets", aot}}, scenes}}}}}};
+        json installed = {
+            {"version", "1.0.0"}, {"stage", stage}, {"catalogues", {{{"id", "MainGame"}, {"bundles", {scenes}}}}}};
+        json full = {
+            {"version", "1.0.0"},
+            {"stage", stage},
+            {"catalogues",
+             {{{"id", "MainGame"},
+               {"bundles", {{{"name", "hotfix"}, {"assets", hotfix}}, {{"name", "aot"}, {"assets", aot}}, scenes}}}}}};
         Build(installed);
         if (serverMovesOn) Build(full, ServerDir(), 2000);
         Application::SetStreamingAssetsPath(AppDir().string());
@@ -135,7 +137,8 @@ TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
     std::vector<std::string> expected = {
         "[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81",
         "[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: True",
-        "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 \xE7\x9B\xB4\xE6\x8E\xA5 LoadVersion",
+        "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 "
+        "\xE7\x9B\xB4\xE6\x8E\xA5 LoadVersion",
         "[test] LoadVersion, filePath: " + (AppDir() / "opv/catalogVerison.txt").string(),
         "[test] StartTask",
         kCyan + "Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: 1.0.0",
@@ -173,14 +176,16 @@ TEST_F(SceneCheckTest, TheSplashShowsAfterAPauseThenFadesBeforeTheUpdate) {
     SampleContent(false, "prod");
     OpenBootScene(1.0f);
     float shown = -1, hidden = -1, update = -1, start = -1;
-    RunUntil([&] {
-        const float t = Time::time();
-        if (start < 0 && Logged("[test] StartTask")) start = t;
-        if (shown < 0 && spine_->activeSelf()) shown = t;
-        if (shown >= 0 && hidden < 0 && !spine_->activeSelf()) hidden = t;
-        if (update < 0 && Logged("[test] StartUpdateAsset!!")) update = t;
-        return update >= 0;
-    }, 400, 0.05f);
+    RunUntil(
+        [&] {
+            const float t = Time::time();
+            if (start < 0 && Logged("[test] StartTask")) start = t;
+            if (shown < 0 && spine_->activeSelf()) shown = t;
+            if (shown >= 0 && hidden < 0 && !spine_->activeSelf()) hidden = t;
+            if (update < 0 && Logged("[test] StartUpdateAsset!!")) update = t;
+            return update >= 0;
+        },
+        400, 0.05f);
     ASSERT_GE(start, 0);
     EXPECT_NEAR(shown - start, 0.3f, 0.11f);
     EXPECT_NEAR(hidden - shown, 1.0f, 0.11f);
@@ -191,10 +196,12 @@ TEST_F(SceneCheckTest, TheSplashShowsAfterAPauseThenFadesBeforeTheUpdate) {
 
 TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt) {
     SampleContent(false);
-    standIn_->CallStatic("scriptReturn", {String("ComplianceBridgeHelper"), String("getComplianceState"), String("false")});
+    standIn_->CallStatic("scriptReturn",
+                         {String("ComplianceBridgeHelper"), String("getComplianceState"), String("false")});
     OpenBootScene();
     EXPECT_TRUE(Logged("[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: False"));
-    EXPECT_TRUE(Logged("[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!"));
+    EXPECT_TRUE(Logged(
+        "[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!"));
     for (int i = 0; i < 20; ++i) Engine::Step(0.05f);
     EXPECT_FALSE(Logged("[test] StartTask"));
     EXPECT_EQ(tip_->text().ToUtf8(), "\xE6\xAD\xA3\xE5\x9C\xA8\xE6\xA3\x80\xE6\xB5\x8B\xE6\x9B\xB4\xE6\x96\xB0...");
@@ -217,9 +224,10 @@ TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits)
     AssetCatalogue::Configure(Settings(Content::FileUrl((root_ / "no-server").string())));
     OpenBootScene(0.1f);
     ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
-    EXPECT_EQ(tip_->text().ToUtf8(),
-              "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
-              "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF");
+    EXPECT_EQ(
+        tip_->text().ToUtf8(),
+        "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
+        "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF");
     EXPECT_FALSE(slider_->gameObject()->activeSelf());
     auto errors = EntriesOf(LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -235,7 +243,9 @@ TEST_F(SceneCheckTest, AMissingCodeUnitIsAnErrorAndTheFailureScreenNotASilentSto
     // The server's catalogue lacks the game code: every unit reads as an empty block.
     Source("login.json", R"({"objects":[]})");
     Build({{"version", "1.0.0"},
-           {"catalogues", {{{"id", "MainGame"}, {"bundles", {{{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}}}}}}}});
+           {"catalogues",
+            {{{"id", "MainGame"},
+              {"bundles", {{{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}}}}}}}});
     Application::SetStreamingAssetsPath(AppDir().string());
     AssetCatalogue::Configure(Settings(FileServer()));
     EXPECT_TRUE(SceneCheck::ReadBytesFromCatalogue("MainGame").empty());

@@ -16,7 +16,8 @@ public:
     // sign, so a negative time gives (-1, 0]) - not how far the fade has come.
     static float GetCrossFadeProgress(const Platform::Ref<Platform::Animator>& self, int32_t layer = 0);
     // Whether layer 0's current state has this name or full path name.
-    static bool IsAnimationPlaying(const Platform::Ref<Platform::Animator>& self, const Platform::String& animationName);
+    static bool IsAnimationPlaying(const Platform::Ref<Platform::Animator>& self,
+                                   const Platform::String& animationName);
     // The first clip of layer 0's current state, or "" when it has none.
     static Platform::String GetCurrentClipName(const Platform::Ref<Platform::Animator>& self);
     // Layer 0's current normalised time, not wrapped: 2.5 is half-way through the third loop.

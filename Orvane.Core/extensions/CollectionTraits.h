@@ -28,12 +28,9 @@ inline constexpr bool IsNullable =
 
 template <class T>
 bool IsNull(const T& v) noexcept {
-    if constexpr (IsPointerLike<T>::value)
-        return v == nullptr;
-    else if constexpr (std::is_same_v<T, Platform::String> || std::is_same_v<T, Platform::Value>)
-        return v.IsNull();
-    else
-        return false;
+    if constexpr (IsPointerLike<T>::value) return v == nullptr;
+    else if constexpr (std::is_same_v<T, Platform::String> || std::is_same_v<T, Platform::Value>) return v.IsNull();
+    else return false;
 }
 
 template <class T>
@@ -53,7 +50,9 @@ decltype(auto) Deref(T& v) {
 }
 
 template <class T>
-concept Disposable = requires(T& t) { Deref(t).Dispose(); };
+concept Disposable = requires(T& t) {
+    Deref(t).Dispose();
+};
 
 // "A new value made by its parameterless construction": for a shared object
 // that is a new object, not a null reference.
@@ -66,10 +65,9 @@ struct MakeNewOf<std::shared_ptr<T>> {
     static std::shared_ptr<T> Make() { return std::make_shared<T>(); }
 };
 template <class T>
-concept NewConstructible =
-    std::default_initializable<T> &&
-    (!IsPointerLike<T>::value || (requires { typename T::element_type; } &&
-                                  std::default_initializable<typename T::element_type>));
+concept NewConstructible = std::default_initializable<T> &&
+    (!IsPointerLike<T>::value ||
+     (requires { typename T::element_type; } && std::default_initializable<typename T::element_type>));
 
 template <class T>
 T MakeNew() {
@@ -83,8 +81,7 @@ T MakeNew() {
 // `items` is the receiver, or a contiguous view that shares elements with it.
 template <class C, class R>
 bool SharesStorage(const C& self, const R& items) noexcept {
-    if (static_cast<const void*>(std::addressof(self)) == static_cast<const void*>(std::addressof(items)))
-        return true;
+    if (static_cast<const void*>(std::addressof(self)) == static_cast<const void*>(std::addressof(items))) return true;
     if constexpr (std::ranges::contiguous_range<const C> && std::ranges::contiguous_range<const R> &&
                   std::ranges::sized_range<const R>) {
         if (std::ranges::empty(items) || std::ranges::empty(self)) return false;

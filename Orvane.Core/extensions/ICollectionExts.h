@@ -18,7 +18,7 @@ concept SequenceCollection = requires(C& c, const typename C::value_type& v) {
     c.clear();
 };
 template <class C>
-concept SetCollection = !SequenceCollection<C> && requires(C& c, const typename C::value_type& v) {
+concept SetCollection = !SequenceCollection<C> && requires(C & c, const typename C::value_type& v) {
     c.insert(v);
     c.find(v);
     c.erase(c.find(v));
@@ -83,10 +83,8 @@ public:
 private:
     template <class C, class V>
     static void Add(C& c, V&& v) {
-        if constexpr (SequenceCollection<C>)
-            c.push_back(std::forward<V>(v));
-        else
-            c.insert(std::forward<V>(v));
+        if constexpr (SequenceCollection<C>) c.push_back(std::forward<V>(v));
+        else c.insert(std::forward<V>(v));
     }
     template <class C, class V>
     static void Remove(C& c, const V& v) {
@@ -99,8 +97,7 @@ private:
         }
     }
     static Platform::InvalidOperationException Modified() {
-        return Platform::InvalidOperationException(
-            "Collection was modified; enumeration operation may not execute.");
+        return Platform::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
     }
 };
 

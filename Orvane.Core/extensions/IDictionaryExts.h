@@ -79,10 +79,8 @@ public:
                             std::type_identity_t<Platform::Func<V<D>(K<D>, V<D>)>> updateValueFactory) {
         CollectionTraits::ThrowIfNullKey(key);
         auto it = self.find(key);
-        if (it != self.end())
-            it->second = updateValueFactory(key, it->second);
-        else
-            self.try_emplace(key, addValueFactory(key));
+        if (it != self.end()) it->second = updateValueFactory(key, it->second);
+        else self.try_emplace(key, addValueFactory(key));
     }
 
     // The value form. Two arguments always mean this form (the default of the

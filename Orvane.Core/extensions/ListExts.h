@@ -218,8 +218,7 @@ private:
         l.insert(l.begin() + index, std::forward<V>(v));
     }
     static Platform::InvalidOperationException CollectionModified() {
-        return Platform::InvalidOperationException(
-            "Collection was modified; enumeration operation may not execute.");
+        return Platform::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
     }
 
     // The shared generator: seeded differently in every run, made before

@@ -48,10 +48,8 @@ inline Platform::SceneObject* FirstNamed(Platform::Transform& t, bool below, con
         found = n.OwnerRaw();
         return true;
     };
-    if (below)
-        Platform::Hierarchy::VisitBelow(t, false, match);
-    else
-        Platform::Hierarchy::VisitAbove(t, false, match);
+    if (below) Platform::Hierarchy::VisitBelow(t, false, match);
+    else Platform::Hierarchy::VisitAbove(t, false, match);
     return found;
 }
 

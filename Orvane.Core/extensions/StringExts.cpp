@@ -38,8 +38,7 @@ bool StringExts::Contains(const String& self, const String& toCheck, StringCompa
             return static_cast<bool>(
                 Platform::Culture::Invariant().IndexOf(s, v, 0, comp == StringComparison::InvariantCultureIgnoreCase));
         case StringComparison::Ordinal: return s.find(v) != std::u16string_view::npos;
-        case StringComparison::OrdinalIgnoreCase:
-            return UpperUnits(s).find(UpperUnits(v)) != std::u16string::npos;
+        case StringComparison::OrdinalIgnoreCase: return UpperUnits(s).find(UpperUnits(v)) != std::u16string::npos;
     }
     throw Platform::ArgumentException(String("The string comparison type passed in is currently not supported."),
                                       String("comparisonType"));

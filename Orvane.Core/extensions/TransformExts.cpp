@@ -51,7 +51,7 @@ Transform& ParentOf(const Ref<Transform>& self) {
 
 // The eighteen per-axis operations: three vectors, each with three axes to
 // replace and three to increase.
-#define ORVANE_AXIS_SETTERS(Name, GETTER, SETTER)                                                              \
+#define ORVANE_AXIS_SETTERS(Name, GETTER, SETTER)                                                                      \
     void TransformExts::Set##Name##X(const Ref<Transform>& s, float v) { Replace<GETTER, SETTER, &Vector3::x>(s, v); } \
     void TransformExts::Set##Name##Y(const Ref<Transform>& s, float v) { Replace<GETTER, SETTER, &Vector3::y>(s, v); } \
     void TransformExts::Set##Name##Z(const Ref<Transform>& s, float v) { Replace<GETTER, SETTER, &Vector3::z>(s, v); } \

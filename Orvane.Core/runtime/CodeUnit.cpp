@@ -3,12 +3,12 @@
 #include "Orvane.Core/runtime/CoroutineHelper.h"
 #include "Orvane.Core/runtime/DebugWindow.h"
 #include "Orvane.Core/runtime/DebugWindowBase.h"
-#include "Orvane.Core/runtime/Module.h"
-#include "Orvane.Core/runtime/OrvaneLauncher.h"
 #include "Orvane.Core/runtime/Logger.h"
 #include "Orvane.Core/runtime/MeshDeformer.h"
+#include "Orvane.Core/runtime/Module.h"
 #include "Orvane.Core/runtime/OrvaneAppConfig.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
+#include "Orvane.Core/runtime/OrvaneLauncher.h"
 #include "Orvane.Core/utility/Debug.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/ReflectionMembers.h"
@@ -26,10 +26,10 @@ static void RegisterTypes(CodeUnit& unit) {
     TypeRegistry::Register<AsyncOperation::IAsyncOperation>(unit, "Orvane.AsyncOperation", "IAsyncOperation")
         .Flags(TypeFlags::Interface);
     TypeRegistry::Register<DebugColor>(unit, "Orvane", "DebugColor")
-        .EnumValues({{0, "black"}, {1, "blue"}, {2, "brown"}, {3, "cyan"}, {4, "darkblue"}, {5, "fuchsia"},
-                     {6, "green"}, {7, "grey"}, {8, "lightblue"}, {9, "lime"}, {10, "maroon"}, {11, "navy"},
-                     {12, "olive"}, {13, "orange"}, {14, "purple"}, {15, "red"}, {16, "silver"}, {17, "teal"},
-                     {18, "white"}, {19, "yellow"}});
+        .EnumValues({{0, "black"},   {1, "blue"},    {2, "brown"},  {3, "cyan"},      {4, "darkblue"},
+                     {5, "fuchsia"}, {6, "green"},   {7, "grey"},   {8, "lightblue"}, {9, "lime"},
+                     {10, "maroon"}, {11, "navy"},   {12, "olive"}, {13, "orange"},   {14, "purple"},
+                     {15, "red"},    {16, "silver"}, {17, "teal"},  {18, "white"},    {19, "yellow"}});
     TypeRegistry::Register<LogFilePathType>(unit, "Orvane", "LogFilePathType")
         .EnumValues({{0, "EngineEditorPath"}, {1, "PersistentPath"}, {2, "CustomePath"}});
     TypeRegistry::Register<LoggerHelper>(unit, "Orvane", "LoggerHelper").Flags(TypeFlags::Interface);

@@ -52,8 +52,7 @@ public:
             }
             if constexpr (std::is_convertible_v<const T&, Platform::Yield>)
                 current_ = Platform::Yield(a->Instruction());
-            else
-                current_ = Platform::Yield();
+            else current_ = Platform::Yield();
             yielded_ = true;
             return true;
         }
@@ -80,9 +79,8 @@ public:
         return a;
     }
     // An awaiter of a routine: it completes when `nested` has ended.
-    static std::shared_ptr<CoroutineAwaiter> CreateForRoutine(std::shared_ptr<Platform::IEnumerator> nested)
-        requires std::constructible_from<T, std::shared_ptr<Platform::IEnumerator>>
-    {
+    static std::shared_ptr<CoroutineAwaiter> CreateForRoutine(std::shared_ptr<Platform::IEnumerator> nested) requires
+        std::constructible_from<T, std::shared_ptr<Platform::IEnumerator>> {
         auto a = Create(T(nested));
         a->coroutine_->nestedCoroutine = std::move(nested);
         return a;

@@ -9,7 +9,8 @@ namespace Orvane::Awaitable {
 
 void CoroutineAwaiterMonitor::Awake() {
     if (auto go = gameObject()) go->SetHideFlags(HideFlags::HideInHierarchy);
-    if (MainThread::IsCurrent()) synchronizationContext = [](std::function<void()> work) { MainThread::Post(std::move(work)); };
+    if (MainThread::IsCurrent())
+        synchronizationContext = [](std::function<void()> work) { MainThread::Post(std::move(work)); };
 }
 
 void CoroutineAwaiterMonitor::PostToMainThread(SendOrPostCallback sendOrPostCallback) {

@@ -47,12 +47,9 @@ size_t IndexOfId(size_t n, int64_t taskId, IdAt idAt) {
         mid = std::min(std::max(mid, lo), hi);
         const int64_t m = idAt(mid);
         if (m == taskId) return mid;
-        if (m < taskId)
-            lo = mid + 1;
-        else if (mid == 0)
-            return n;
-        else
-            hi = mid - 1;
+        if (m < taskId) lo = mid + 1;
+        else if (mid == 0) return n;
+        else hi = mid - 1;
     }
     return n;
 }
@@ -229,9 +226,8 @@ void CoroutineHelper::RemoveDelayTask(int64_t taskId) {
     if (g == &d.open) {
         if (g->size() > 1024 && g->live * 4 < g->size()) g->DropDead();
     } else if (g->live == 0) {
-        const auto at = std::find_if(d.counting.begin(), d.counting.end(), [&](const DelayTasks::Counting& c) {
-            return &d.pool[c.group] == g;
-        });
+        const auto at = std::find_if(d.counting.begin(), d.counting.end(),
+                                     [&](const DelayTasks::Counting& c) { return &d.pool[c.group] == g; });
         d.spare.push_back(at->group);
         g->Clear();
         d.counting.erase(at);

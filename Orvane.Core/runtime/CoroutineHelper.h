@@ -78,9 +78,7 @@ private:
         Platform::Func<bool()> condition;
         Platform::Action action;
         bool dead = false;
-        friend bool operator==(const ConditionTask& a, const ConditionTask& b) noexcept {
-            return a.taskId == b.taskId;
-        }
+        friend bool operator==(const ConditionTask& a, const ConditionTask& b) noexcept { return a.taskId == b.taskId; }
     };
     // Tasks of one kind in order of adding, with dead entries until compaction.
     template <class T>
@@ -120,8 +118,8 @@ private:
             int64_t firstId;
             uint32_t group;  // in pool
         };
-        std::vector<Counting> counting;  // oldest first, so by first id
-        std::vector<uint32_t> spare;     // pool entries free for the next group
+        std::vector<Counting> counting;                  // oldest first, so by first id
+        std::vector<uint32_t> spare;                     // pool entries free for the next group
         std::vector<std::pair<uint32_t, uint32_t>> due;  // (group, index), this pass
         bool inPass = false;
         DelayGroup* GroupOf(int64_t id) noexcept;
@@ -135,8 +133,7 @@ private:
     Platform::Routine EnumCoroutine(Platform::Action handler, Platform::Action callack);
     Platform::Routine EnumCoroutine(Platform::RoutineHandle routine, Platform::Action callBack);
     Platform::Routine EnumPredicateCoroutine(Platform::Func<bool()> handler, Platform::Action callBack);
-    Platform::Routine EnumPredicateNestCoroutine(Platform::Func<bool()> predicateHandler,
-                                                 Platform::Action nestHandler);
+    Platform::Routine EnumPredicateNestCoroutine(Platform::Func<bool()> predicateHandler, Platform::Action nestHandler);
 
     void RefreshDelayTask();
     void RefreshConditionTask();

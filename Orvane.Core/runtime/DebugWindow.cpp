@@ -64,7 +64,8 @@ void DebugWindow::OnGUI() {
     wndMinimize = Gui::Toggle(wndMinimize, "<b>显示debugWindow</b>");
     if (Gui::Button("重置界面")) InitWindow();
     if (wndMinimize)
-        windowRect = Gui::Window(0, windowRect, [this](int32_t id) { DrawWindow(id); }, "<b>DebugWindow</b>");
+        windowRect = Gui::Window(
+            0, windowRect, [this](int32_t id) { DrawWindow(id); }, "<b>DebugWindow</b>");
 }
 
 void DebugWindow::DrawWindow(int32_t windowId) {
@@ -72,10 +73,8 @@ void DebugWindow::DrawWindow(int32_t windowId) {
     Gui::DragWindow(dragRect);
     Gui::Space(16);
     selectedTabIndex = Gui::SelectionGrid(selectedTabIndex, tabNames, 2);
-    if (selectedTabIndex == 0)
-        DrawModuleTab();
-    else if (selectedTabIndex == 1)
-        DrawSettingTab();
+    if (selectedTabIndex == 0) DrawModuleTab();
+    else if (selectedTabIndex == 1) DrawSettingTab();
 }
 
 void DebugWindow::DrawModuleTab() {

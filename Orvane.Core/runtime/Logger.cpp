@@ -1,8 +1,8 @@
 #include "Orvane.Core/runtime/Logger.h"
 
-#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,13 +28,10 @@ namespace {
         case EACCES:
         case EPERM:
         case EISDIR:
-        case EROFS:
-            throw UnauthorizedAccessException(msg);
+        case EROFS: throw UnauthorizedAccessException(msg);
         case ENOENT:
-        case ENOTDIR:
-            throw DirectoryNotFoundException(msg);
-        default:
-            throw IOException(msg);
+        case ENOTDIR: throw DirectoryNotFoundException(msg);
+        default: throw IOException(msg);
     }
 }
 

@@ -79,12 +79,12 @@ template <class T>
 Platform::TypeBuilder<T> RegisterModule(Platform::CodeUnit& unit, const Platform::String& ns,
                                         const Platform::String& name) {
     auto builder = Platform::TypeRegistry::Register<T>(unit, ns, name);
-    const Platform::Type& base = Platform::TypeRegistry::Construct<Module<T>>(Platform::TypeOf<ModuleDefinition>(),
-                                                                              {&Platform::TypeOf<T>()})
-                                     .BaseType(Platform::TypeOf<Platform::Object>())
-                                     .template Implements<IModule>()
-                                     .Flags(Platform::TypeFlags::Abstract)
-                                     .Get();
+    const Platform::Type& base =
+        Platform::TypeRegistry::Construct<Module<T>>(Platform::TypeOf<ModuleDefinition>(), {&Platform::TypeOf<T>()})
+            .BaseType(Platform::TypeOf<Platform::Object>())
+            .template Implements<IModule>()
+            .Flags(Platform::TypeFlags::Abstract)
+            .Get();
     builder.BaseType(base);
     return builder;
 }

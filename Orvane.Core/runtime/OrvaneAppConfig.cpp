@@ -25,15 +25,9 @@ void OrvaneAppConfig::Awake() {
     Application::SetRunInBackground(runInBackground);
     // A value the scene holds beyond the three named ones leaves the time-out as it is.
     switch (appSleepTimeoutType) {
-        case AppSleepTimeoutType::NeverSleep:
-            Screen::SetSleepTimeout(Screen::NeverSleep);
-            break;
-        case AppSleepTimeoutType::SystemSetting:
-            Screen::SetSleepTimeout(Screen::SystemSetting);
-            break;
-        case AppSleepTimeoutType::CustomeTimeout:
-            Screen::SetSleepTimeout(sleepTimeout);
-            break;
+        case AppSleepTimeoutType::NeverSleep: Screen::SetSleepTimeout(Screen::NeverSleep); break;
+        case AppSleepTimeoutType::SystemSetting: Screen::SetSleepTimeout(Screen::SystemSetting); break;
+        case AppSleepTimeoutType::CustomeTimeout: Screen::SetSleepTimeout(sleepTimeout); break;
     }
     Screen::SetOrientation(screenOrientation);
     // What the device reports decides, not the request.

@@ -37,7 +37,8 @@ void OrvaneLauncher::Awake() {
 
 void OrvaneLauncher::ListForRefresh(IModule* module) {
     const IModule::Runner runner = module->RefreshRunner();
-    if (refreshRuns.empty() || refreshRuns.back().runner != runner) refreshRuns.push_back({runner, refreshList.size(), 0});
+    if (refreshRuns.empty() || refreshRuns.back().runner != runner)
+        refreshRuns.push_back({runner, refreshList.size(), 0});
     ++refreshRuns.back().count;
     refreshList.push_back(module);
 }

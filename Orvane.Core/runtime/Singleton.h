@@ -43,7 +43,9 @@ public:
 
 protected:
     MonoSingleton() = default;
-    virtual void OnInitialize() { Platform::EngineObject::DontDestroyOnLoad(Platform::Ref<Platform::EngineObject>(this)); }
+    virtual void OnInitialize() {
+        Platform::EngineObject::DontDestroyOnLoad(Platform::Ref<Platform::EngineObject>(this));
+    }
 
     inline static Platform::Ref<TDerived> instance;
 };

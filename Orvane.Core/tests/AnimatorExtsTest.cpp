@@ -29,7 +29,7 @@ TEST_F(AnimatorExtsTest, CrossFadeProgressIsTheFractionOfTheStateFadedFrom) {
         float expected;
     };
     const std::vector<Case> cases = {
-        {3.25f, false, 1.0f}, {0.f, false, 1.0f},   {3.25f, true, 0.25f}, {0.75f, true, 0.75f},
+        {3.25f, false, 1.0f}, {0.f, false, 1.0f},     {3.25f, true, 0.25f}, {0.75f, true, 0.75f},
         {2.f, true, 0.f},     {-0.25f, true, -0.25f}, {-1.5f, true, -0.5f},
     };
     for (const auto& c : cases) {

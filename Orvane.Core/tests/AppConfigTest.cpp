@@ -82,13 +82,13 @@ TEST_F(AppConfig, ReadingBackAutoRotationSetsThePermissionsLandscapeRightFirst) 
     s.portrait = true;
     s.portraitUpsideDown = false;
     Create(s);
-    EXPECT_THAT(SettingsLog::Writes(),
-                ElementsAre(SettingWrite{"Input.multiTouchEnabled", 1}, SettingWrite{"Application.targetFrameRate", -1},
-                            SettingWrite{"Application.runInBackground", 0}, SettingWrite{"Screen.sleepTimeout", -1},
-                            SettingWrite{"Screen.orientation", 5}, SettingWrite{"Screen.autorotateToLandscapeRight", 0},
-                            SettingWrite{"Screen.autorotateToLandscapeLeft", 1},
-                            SettingWrite{"Screen.autorotateToPortrait", 1},
-                            SettingWrite{"Screen.autorotateToPortraitUpsideDown", 0}));
+    EXPECT_THAT(
+        SettingsLog::Writes(),
+        ElementsAre(SettingWrite{"Input.multiTouchEnabled", 1}, SettingWrite{"Application.targetFrameRate", -1},
+                    SettingWrite{"Application.runInBackground", 0}, SettingWrite{"Screen.sleepTimeout", -1},
+                    SettingWrite{"Screen.orientation", 5}, SettingWrite{"Screen.autorotateToLandscapeRight", 0},
+                    SettingWrite{"Screen.autorotateToLandscapeLeft", 1}, SettingWrite{"Screen.autorotateToPortrait", 1},
+                    SettingWrite{"Screen.autorotateToPortraitUpsideDown", 0}));
 }
 
 TEST_F(AppConfig, ThePermissionsFollowWhatTheDeviceReportsNotTheRequest) {

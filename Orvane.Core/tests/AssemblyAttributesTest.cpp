@@ -57,8 +57,9 @@ bool registered = [] {
         .Method("Secret", &Service::Secret, MemberFlags::Private, {MakeAttribute<Tag>(21)})
         .Method("Helper", &Service::Helper, MemberFlags::Public, {MakeAttribute<SubTag>(22)})
         .REFLECT_METHOD(Service, Plain);
-    TypeRegistry::Register<Derived>(u, "Asm", "Derived").Base<Service>().Method("Run", &Derived::Run,
-                                                                                 MemberFlags::Virtual);
+    TypeRegistry::Register<Derived>(u, "Asm", "Derived")
+        .Base<Service>()
+        .Method("Run", &Derived::Run, MemberFlags::Virtual);
     TypeRegistry::Register<Other>(u, "Asm", "Other").Base<Service>().Attr<SubTag>(2);
     TypeRegistry::Register<Lonely>(u, "Asm", "Lonely").Base<Service>().Attr<Sticky>();
     TypeRegistry::Register<NotAnAttribute>(u, "Asm", "NotAnAttribute").Base<Object>();

@@ -21,23 +21,23 @@ struct IDrawable {
     virtual ~IDrawable() = default;
 };
 struct IFancy : IDrawable {};
-struct Shape : Object {};                      // concrete base
-struct Polygon : Shape, IDrawable {};          // implements the interface directly
-struct Square : Polygon {};                    // only through its base
+struct Shape : Object {};              // concrete base
+struct Polygon : Shape, IDrawable {};  // implements the interface directly
+struct Square : Polygon {};            // only through its base
 struct AbstractShape : Shape {
     virtual void Draw() = 0;
 };
 struct Container : Object {
-    struct Secret : Shape {};                  // nested, registered as private
+    struct Secret : Shape {};  // nested, registered as private
 };
-struct Point : IDrawable {                     // a value type implementing the interface
+struct Point : IDrawable {  // a value type implementing the interface
     int x = 0;
 };
-struct Generic : Shape, IDrawable {};          // stands in for an open generic definition
+struct Generic : Shape, IDrawable {};  // stands in for an open generic definition
 struct Exploding : Shape {
     Exploding() { throw FormatException("boom"); }
 };
-struct Statics {};                             // a static class
+struct Statics {};  // a static class
 struct Root : Object, IFancy {};
 struct Middle : Root {};
 struct Leaf : Middle {};
@@ -162,8 +162,8 @@ TEST(AssemblyScan, ScopesOfTheUnitAndArrayForms) {
     EXPECT_TRUE(Assembly::GetDerivedTypes<IPlugin>().empty());
     const Assembly::Units twice = {three, one, three};
     EXPECT_THAT(Names(Assembly::GetDerivedTypes<IPlugin>(&twice)),
-                ElementsAre("Asm.PluginThree", "Asm.PluginFour", "Asm.PluginOne", "Asm.PluginTwo",
-                            "Asm.PluginThree", "Asm.PluginFour"));
+                ElementsAre("Asm.PluginThree", "Asm.PluginFour", "Asm.PluginOne", "Asm.PluginTwo", "Asm.PluginThree",
+                            "Asm.PluginFour"));
     const Assembly::Units none;
     EXPECT_TRUE(Assembly::GetDerivedTypes<IPlugin>(&none).empty());
     EXPECT_TRUE(Assembly::GetDerivedTypes(nullptr, &none).empty());  // a missing base tests nothing here
@@ -251,10 +251,8 @@ TEST(AssemblyInstances, AConstructorErrorArrivesAsInvocationErrorWithTheInnerErr
 TEST(AssemblyInterfaces, HighestImplementedTypeAndItsFailures) {
     EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(&TypeOf<Leaf>(), &TypeOf<IFancy>()), &TypeOf<Root>());
     EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(&TypeOf<Leaf>(), &TypeOf<IDrawable>()), &TypeOf<Root>());
-    EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(&TypeOf<IFancy>(), &TypeOf<IDrawable>()),
-              &TypeOf<IFancy>());
-    EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(&TypeOf<Square>(), &TypeOf<IDrawable>()),
-              &TypeOf<Polygon>());
+    EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(&TypeOf<IFancy>(), &TypeOf<IDrawable>()), &TypeOf<IFancy>());
+    EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(&TypeOf<Square>(), &TypeOf<IDrawable>()), &TypeOf<Polygon>());
 
     struct Case {
         const Type* derived;

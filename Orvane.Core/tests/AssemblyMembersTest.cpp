@@ -13,9 +13,9 @@ namespace AsmMembers {
 using namespace Platform;
 
 struct Creature : Object {
-    int hp = 10;            // public
-    int secret = 7;         // private
-    int guarded = 3;        // protected
+    int hp = 10;      // public
+    int secret = 7;   // private
+    int guarded = 3;  // protected
     static inline int census = 2;
     static inline int mood = 5;
     String label = "c";
@@ -176,7 +176,8 @@ TEST(AssemblyMembers, FieldAccessByNameOnTheRunTimeClass) {
         {[&] { Assembly::GetFieldValue(nullptr, "hp"); }, "System.NullReferenceException: Obj is invalid !"},
         {[&] { Assembly::SetFieldValue(nullptr, "hp", Value(1)); }, "System.NullReferenceException: Obj is invalid !"},
         {[&] { Assembly::SetFieldValue(nullptr, cub, "hp", Value(1)); }, kNull + "Type is invalid !"},
-        {[&] { Assembly::SetFieldValue(&TypeOf<Creature>(), cub, nullptr, Value(1)); }, kNull + "FieldName is invalid !"},
+        {[&] { Assembly::SetFieldValue(&TypeOf<Creature>(), cub, nullptr, Value(1)); },
+         kNull + "FieldName is invalid !"},
         {[&] { Assembly::SetFieldValue(&TypeOf<Creature>(), nullptr, "hp", Value(1)); },
          "System.Reflection.TargetException: Non-static field requires a target."},
         {[&] { Assembly::SetFieldValue(&TypeOf<Wolf>(), cub, "nope", Value(1)); },
@@ -216,8 +217,8 @@ TEST(AssemblyMembers, PropertyAccessUsesItsOwnSetsAndMessages) {
 
 TEST(AssemblyMembers, InvokeMethodByObjectSearchesTheBaseOfItsClass) {
     auto wolf = std::make_shared<Wolf>();
-    EXPECT_EQ(Assembly::InvokeMethod(wolf, "Call"), Value("howl"));       // base method, override runs
-    EXPECT_EQ(Assembly::InvokeMethod(wolf, "Whisper"), Value("psst"));    // the base's private method
+    EXPECT_EQ(Assembly::InvokeMethod(wolf, "Call"), Value("howl"));     // base method, override runs
+    EXPECT_EQ(Assembly::InvokeMethod(wolf, "Whisper"), Value("psst"));  // the base's private method
     const Assembly::Args two = {Value(21)};
     EXPECT_EQ(Assembly::InvokeMethod(wolf, "Twice", &two), Value(42));
     EXPECT_EQ(Raised([&] { Assembly::InvokeMethod(wolf, "Own"); }),
@@ -255,7 +256,9 @@ TEST(AssemblyMembers, InvokeMethodByObjectSearchesTheBaseOfItsClass) {
 TEST(AssemblyMembers, WalksReportStaticsAndStopAtAnIndexer) {
     auto creature = std::make_shared<Creature>();
     std::vector<std::string> seen;
-    auto record = [&](const String& name, const Value& v) { seen.push_back(name.ToUtf8() + "=" + v.ToString().ToUtf8()); };
+    auto record = [&](const String& name, const Value& v) {
+        seen.push_back(name.ToUtf8() + "=" + v.ToString().ToUtf8());
+    };
     Assembly::TraverseInstanceAllFileds<Creature>(creature, record);
     EXPECT_THAT(seen, ElementsAre("hp=10", "secret=7", "guarded=3", "census=2", "mood=5", "label=c"));
     seen.clear();
@@ -323,14 +326,12 @@ TEST(AssemblyMembers, PropertyNameRejectsExpressionsThatOnlyEndInAMember) {
         {ORVANE_MEMBER_EXPR((a->hp)), "hp"},
         {ORVANE_MEMBER_EXPR(c->hp), "hp"},
         {ORVANE_MEMBER_EXPR((*c).hp), "hp"},
-        {ORVANE_MEMBER_EXPR(a -> Level ( )), "Level"},
+        {ORVANE_MEMBER_EXPR(a->Level()), "Level"},
         {ORVANE_MEMBER_EXPR(AsmMembers::Creature::census), "census"},
     };
     for (const auto& [expr, name] : cases) {
-        if (name)
-            EXPECT_EQ(Assembly::GetPropertyName(expr), String(name)) << name;
-        else
-            EXPECT_THROW(Assembly::GetPropertyName(expr), InvalidCastException);
+        if (name) EXPECT_EQ(Assembly::GetPropertyName(expr), String(name)) << name;
+        else EXPECT_THROW(Assembly::GetPropertyName(expr), InvalidCastException);
     }
 }
 
@@ -344,8 +345,8 @@ TEST(AssemblyMembers, BoxedTextsAndNumbersReportAMissingMethodByName) {
     EXPECT_EQ(valueType->BaseType(), object);
     EXPECT_TRUE(valueType->IsAbstract());
     EXPECT_EQ(TypeOf<String>().BaseType(), object);
-    for (const Type* t : {&TypeOf<bool>(), &TypeOf<char16_t>(), &TypeOf<int32_t>(), &TypeOf<uint64_t>(),
-                          &TypeOf<double>()}) {
+    for (const Type* t :
+         {&TypeOf<bool>(), &TypeOf<char16_t>(), &TypeOf<int32_t>(), &TypeOf<uint64_t>(), &TypeOf<double>()}) {
         EXPECT_EQ(t->BaseType(), valueType) << t->FullName().ToUtf8();
         EXPECT_TRUE(t->IsSubclassOf(object)) << t->FullName().ToUtf8();
     }

@@ -44,18 +44,30 @@ struct PlainView : std::ranges::view_base {
     It end() const { return last; }
 };
 template <class C>
-auto AllOf(C& c) { return PlainView(c.begin(), c.end()); }
+auto AllOf(C& c) {
+    return PlainView(c.begin(), c.end());
+}
 template <class C>
-auto Reversed(C& c) { return PlainView(c.rbegin(), c.rend()); }
+auto Reversed(C& c) {
+    return PlainView(c.rbegin(), c.rend());
+}
 template <class C>
-auto SubrangeOf(C& c) { return PlainView(c.begin(), c.end()); }
+auto SubrangeOf(C& c) {
+    return PlainView(c.begin(), c.end());
+}
 #else
 template <class C>
-auto AllOf(C& c) { return std::views::all(c); }
+auto AllOf(C& c) {
+    return std::views::all(c);
+}
 template <class C>
-auto Reversed(C& c) { return c | std::views::reverse; }
+auto Reversed(C& c) {
+    return c | std::views::reverse;
+}
 template <class C>
-auto SubrangeOf(C& c) { return std::ranges::subrange(c.begin(), c.end()); }
+auto SubrangeOf(C& c) {
+    return std::ranges::subrange(c.begin(), c.end());
+}
 #endif
 
 // ---------------------------------------------------------------- ListExts
@@ -65,8 +77,8 @@ TEST(CollectionListExts, WrappedIndexingFollowsModuloForEveryIndex) {
     struct Case {
         int32_t index;
         const char* expected;
-    } cases[] = {{5, "c"}, {3, "a"}, {2, "c"}, {0, "a"}, {-1, "c"}, {-3, "a"}, {-4, "c"}, {4, "b"},
-                 {INT32_MIN, "b"}, {INT32_MAX, "b"}};
+    } cases[] = {{5, "c"},  {3, "a"},  {2, "c"}, {0, "a"},         {-1, "c"},
+                 {-3, "a"}, {-4, "c"}, {4, "b"}, {INT32_MIN, "b"}, {INT32_MAX, "b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(ListExts::AtWrapped(abc, c.index), c.expected);
@@ -285,7 +297,8 @@ TEST(CollectionIDictionaryExts, TryAddLeavesAPresentValue) {
 
 TEST(CollectionIDictionaryExts, AddOrUpdateCallsOnlyTheNeededFactory) {
     std::map<String, int> d;
-    IDictionaryExts::AddOrUpdate(d, String("k"), [](String) { return 1; }, nullptr);
+    IDictionaryExts::AddOrUpdate(
+        d, String("k"), [](String) { return 1; }, nullptr);
     EXPECT_EQ(d[String("k")], 1);
     IDictionaryExts::AddOrUpdate(d, String("k"), nullptr, [](String, int v) { return v + 10; });
     EXPECT_EQ(d[String("k")], 11);
@@ -372,7 +385,9 @@ TEST(CollectionIDictionaryExts, NullKeysAreRejectedEverywhere) {
     EXPECT_THROW(IDictionaryExts::TryAdd(d, null, 1), ArgumentNullException);
     EXPECT_THROW(IDictionaryExts::Remove(d, null, v), ArgumentNullException);
     EXPECT_THROW(IDictionaryExts::TryRemove(d, null, v), ArgumentNullException);
-    EXPECT_THROW(IDictionaryExts::AddOrUpdate(d, null, [](String) { return 1; }, nullptr), ArgumentNullException);
+    EXPECT_THROW(IDictionaryExts::AddOrUpdate(
+                     d, null, [](String) { return 1; }, nullptr),
+                 ArgumentNullException);
     EXPECT_THROW(IDictionaryExts::GetOrDefault(d, null), ArgumentNullException);
     EXPECT_THROW(IDictionaryExts::GetOrDefault(d, null, [] { return 1; }), ArgumentNullException);
     EXPECT_THROW(IDictionaryExts::GetOrDefault(d, null, std::nullopt), ArgumentNullException);
@@ -401,8 +416,7 @@ TEST(CollectionViewsOfTheReceiver, AContiguousViewRaisesAsTheReceiverDoes) {
          Strs{"a", "b", "c", "a"}},
         {"AddRange sub-range", [](Strs& v) { ICollectionExts::AddRange(v, std::span<std::string>(v).subspan(1)); },
          Strs{"a", "b", "c", "b"}},
-        {"AddRange all", [](Strs& v) { ICollectionExts::AddRange(v, AllOf(v)); },
-         Strs{"a", "b", "c", "a"}},
+        {"AddRange all", [](Strs& v) { ICollectionExts::AddRange(v, AllOf(v)); }, Strs{"a", "b", "c", "a"}},
         {"RemoveRange span", [](Strs& v) { ICollectionExts::RemoveRange(v, std::span<std::string>(v).subspan(1)); },
          Strs{"a", "c"}},
         {"InsertRange span", [](Strs& v) { ListExts::InsertRange(v, 0, std::span<std::string>(v).subspan(2)); },

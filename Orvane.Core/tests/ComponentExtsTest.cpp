@@ -61,14 +61,22 @@ TEST_F(ComponentExtsTest, LookupsStartAtTheHolder) {
         std::function<Ref<SceneObject>()> holder;
     };
     const std::vector<Case> cases = {
-        {"below: the holder itself first", [&] { return ComponentExts::GetComponentInChildren<Mark>(receiver, "H"); }, [&] { return h; }},
-        {"below: a descendant", [&] { return ComponentExts::GetComponentInChildren<Mark>(receiver, "K"); }, [&] { return k; }},
-        {"below: not a peer", [&] { return ComponentExts::GetComponentInChildren<Mark>(receiver, "A"); }, [] { return Ref<SceneObject>(); }},
-        {"above: an ancestor", [&] { return ComponentExts::GetComponentInParent<Mark>(receiver, "P"); }, [&] { return p; }},
-        {"above: not a child", [&] { return ComponentExts::GetComponentInParent<Mark>(receiver, "K"); }, [] { return Ref<SceneObject>(); }},
-        {"peer: an inactive one by name", [&] { return ComponentExts::GetComponentInPeer<Mark>(receiver, "Z"); }, [&] { return z; }},
-        {"peer: the holder by name", [&] { return ComponentExts::GetComponentInPeer<Mark>(receiver, "H"); }, [&] { return h; }},
-        {"peer: a path below the parent", [&] { return ComponentExts::GetComponentInPeer<Mark>(receiver, "H/K"); }, [&] { return k; }},
+        {"below: the holder itself first", [&] { return ComponentExts::GetComponentInChildren<Mark>(receiver, "H"); },
+         [&] { return h; }},
+        {"below: a descendant", [&] { return ComponentExts::GetComponentInChildren<Mark>(receiver, "K"); },
+         [&] { return k; }},
+        {"below: not a peer", [&] { return ComponentExts::GetComponentInChildren<Mark>(receiver, "A"); },
+         [] { return Ref<SceneObject>(); }},
+        {"above: an ancestor", [&] { return ComponentExts::GetComponentInParent<Mark>(receiver, "P"); },
+         [&] { return p; }},
+        {"above: not a child", [&] { return ComponentExts::GetComponentInParent<Mark>(receiver, "K"); },
+         [] { return Ref<SceneObject>(); }},
+        {"peer: an inactive one by name", [&] { return ComponentExts::GetComponentInPeer<Mark>(receiver, "Z"); },
+         [&] { return z; }},
+        {"peer: the holder by name", [&] { return ComponentExts::GetComponentInPeer<Mark>(receiver, "H"); },
+         [&] { return h; }},
+        {"peer: a path below the parent", [&] { return ComponentExts::GetComponentInPeer<Mark>(receiver, "H/K"); },
+         [&] { return k; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

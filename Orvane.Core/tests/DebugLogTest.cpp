@@ -39,19 +39,19 @@ TEST_F(DebugLog, LinesHaveTheirTagColourAndKind) {
     };
     const Case cases[] = {
         {[] { Debug::LogInfo("hello"); }, LogType::Log, "<b><color=cyan>[LOG]-->></color></b>hello", false},
-        {[] { Debug::LogInfo("hello", DebugColor::green); }, LogType::Log,
-         "<b><color=green>[LOG]-->></color></b>hello", false},
+        {[] { Debug::LogInfo("hello", DebugColor::green); }, LogType::Log, "<b><color=green>[LOG]-->></color></b>hello",
+         false},
         {[&] { Debug::LogInfo("hello", go, DebugColor::yellow); }, LogType::Log,
          "<b><color=yellow>[LOG]-->></color></b>hello", true},
         {[&] { Debug::LogInfo("hello", go); }, LogType::Log, "<b><color=cyan>[LOG]-->></color></b>hello", true},
-        {[] { Debug::LogWarning("careful"); }, LogType::Warning,
-         "<b><color=orange>[WARNING]-->></color></b>careful", false},
+        {[] { Debug::LogWarning("careful"); }, LogType::Warning, "<b><color=orange>[WARNING]-->></color></b>careful",
+         false},
         {[&] { Debug::LogWarning("careful", go); }, LogType::Warning,
          "<b><color=orange>[WARNING]-->></color></b>careful", true},
         {[] { Debug::LogError("bad"); }, LogType::Error, "<b><color=red>[ERROR]--> ></color></b>bad", false},
         {[&] { Debug::LogError("bad", go); }, LogType::Error, "<b><color=red>[ERROR]-->></color></b>bad", true},
-        {[] { Debug::LogInfo("x", static_cast<DebugColor>(25)); }, LogType::Log,
-         "<b><color=25>[LOG]-->></color></b>x", false},
+        {[] { Debug::LogInfo("x", static_cast<DebugColor>(25)); }, LogType::Log, "<b><color=25>[LOG]-->></color></b>x",
+         false},
         {[] { Debug::LogInfo(nullptr); }, LogType::Log, "<b><color=cyan>[LOG]-->></color></b>", false},
         {[] { Debug::LogInfo(String()); }, LogType::Log, "<b><color=cyan>[LOG]-->></color></b>", false},
         {[] { Debug::LogInfo(true); }, LogType::Log, "<b><color=cyan>[LOG]-->></color></b>True", false},
@@ -99,9 +99,9 @@ TEST_F(DebugLog, LogsFromOtherThreads) {
 }
 
 TEST(DebugColorNames, AreTheAlphabeticalTable) {
-    const char* names[] = {"black", "blue",  "brown", "cyan",   "darkblue", "fuchsia", "green",  "grey", "lightblue",
-                           "lime",  "maroon", "navy", "olive",  "orange",   "purple",  "red",    "silver", "teal",
-                           "white", "yellow"};
+    const char* names[] = {"black",  "blue",      "brown",  "cyan",   "darkblue", "fuchsia", "green",
+                           "grey",   "lightblue", "lime",   "maroon", "navy",     "olive",   "orange",
+                           "purple", "red",       "silver", "teal",   "white",    "yellow"};
     for (int i = 0; i < 20; ++i) EXPECT_EQ(Orvane::DebugColorName(static_cast<DebugColor>(i)).ToUtf8(), names[i]);
     EXPECT_EQ(Orvane::DebugColorName(static_cast<DebugColor>(200)).ToUtf8(), "200");
     EXPECT_EQ(ToText(DebugColor::orange).ToUtf8(), "orange");

@@ -77,17 +77,14 @@ protected:
     JavaObjectHandle Activity() const {
         return JavaClass::Find(Engine::PlayerClassName)->GetStatic<JavaObjectHandle>(Engine::CurrentActivityField);
     }
-    void SetDeviceLanguage(const char* tag) {
-        locale->CallStatic("setDefault", {JValue(locale->New({String(tag)}))});
-    }
+    void SetDeviceLanguage(const char* tag) { locale->CallStatic("setDefault", {JValue(locale->New({String(tag)}))}); }
     // The references OpenSetting must release, in the order it did; the
     // intents that addCategory and setFlags return are released at once, before.
     static std::vector<std::string> RequiredReleases() {
         std::vector<std::string> out;
         for (const auto& r : Platform::Java::detail::ReleaseLog())
-            if (r == "object android.content.Intent" || r == "object android.net.Uri" ||
-                r == "class android.net.Uri" || r == "object android.app.Activity" ||
-                r == "class com.felcor.qel.engine.OrvanePlayer")
+            if (r == "object android.content.Intent" || r == "object android.net.Uri" || r == "class android.net.Uri" ||
+                r == "object android.app.Activity" || r == "class com.felcor.qel.engine.OrvanePlayer")
                 out.push_back(r);
         while (out.size() > 5) out.erase(out.begin());
         return out;
@@ -158,10 +155,10 @@ TEST_F(PhoneHelpers, LeavingTheAppOnThePhoneMovesItsTaskToTheBackground) {
 TEST_F(PhoneHelpers, TheDeviceLanguageIsReadByItsEnglishNameWithTheEnginesValueAsFallback) {
     Platform::Application::SetSystemLanguage(SystemLanguage::Korean);
     const std::pair<const char*, SystemLanguage> cases[] = {
-        {"zh", SystemLanguage::Chinese},   {"en", SystemLanguage::English},  {"de", SystemLanguage::German},
-        {"nb", SystemLanguage::Korean},     // "Norwegian Bokmål": no such member
-        {"sw", SystemLanguage::Korean},     // Swahili is no member
-        {"und", SystemLanguage::Korean},    // no language: an empty name
+        {"zh", SystemLanguage::Chinese}, {"en", SystemLanguage::English},
+        {"de", SystemLanguage::German},  {"nb", SystemLanguage::Korean},  // "Norwegian Bokmål": no such member
+        {"sw", SystemLanguage::Korean},                                   // Swahili is no member
+        {"und", SystemLanguage::Korean},                                  // no language: an empty name
     };
     for (const auto& [tag, expected] : cases) {
         SCOPED_TRACE(tag);

@@ -33,17 +33,10 @@ TEST_F(EngineMathTest, ApproximatelyUsesARelativeToleranceWithAnEpsilonFloor) {
     };
     const float tiny = std::numeric_limits<float>::denorm_min();
     const std::vector<Case> cases = {
-        {0.f, 0.f, true},
-        {1.f, 1.0000005f, true},
-        {1.f, 1.000002f, false},
-        {1000.f, 1000.0009f, true},
-        {1000.f, 1000.002f, false},
-        {-1.f, -1.0000005f, true},
-        {0.f, tiny, true},        // within 8 epsilon
-        {0.f, 1e-30f, false},     // far above 8 epsilon, far below 1e-6
-        {kNaN, kNaN, false},
-        {kNaN, 1.f, false},
-        {kInf, kInf, false},      // inf - inf is NaN
+        {0.f, 0.f, true},           {1.f, 1.0000005f, true},   {1.f, 1.000002f, false}, {1000.f, 1000.0009f, true},
+        {1000.f, 1000.002f, false}, {-1.f, -1.0000005f, true}, {0.f, tiny, true},  // within 8 epsilon
+        {0.f, 1e-30f, false},  // far above 8 epsilon, far below 1e-6
+        {kNaN, kNaN, false},        {kNaN, 1.f, false},        {kInf, kInf, false},  // inf - inf is NaN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.a << " vs " << c.b);
@@ -70,8 +63,8 @@ TEST_F(EngineMathTest, ClampTestsTheMinimumFirstAndAllowsCrossedBounds) {
         EXPECT_EQ(loose.x, c.expected.x);
         EXPECT_EQ(loose.y, c.expected.y);
         // The 3D forms carry the same pair in x/y and a z that passes.
-        const Vector3 v3 = E::Clamp(Vector3(c.value.x, c.value.y, 7), Vector3(c.min.x, c.min.y, 6),
-                                    Vector3(c.max.x, c.max.y, 8));
+        const Vector3 v3 =
+            E::Clamp(Vector3(c.value.x, c.value.y, 7), Vector3(c.min.x, c.min.y, 6), Vector3(c.max.x, c.max.y, 8));
         EXPECT_EQ(v3.x, c.expected.x);
         EXPECT_EQ(v3.y, c.expected.y);
         EXPECT_EQ(v3.z, 7.f);
@@ -126,8 +119,9 @@ TEST_F(EngineMathTest, OneRadiusPointsTakeOneDrawEvenForAZeroRadius) {
     EXPECT_EQ(E::GetRandomPointInSphere({1, 2, 3}, 2), Vector3(2, 1.5f, 5));
     EngineRandom::QueueSphere({0.5f, -0.25f, 1});
     EXPECT_EQ(E::GetRandomPointInSphere({1, 2, 3}, 0), Vector3(1, 2, 3));
-    EXPECT_EQ(Log(), (std::vector<Draw>{{Kind::UnitCircle}, {Kind::UnitCircle}, {Kind::UnitCircle},
-                                        {Kind::UnitSphere}, {Kind::UnitSphere}}));
+    EXPECT_EQ(Log(),
+              (std::vector<Draw>{
+                  {Kind::UnitCircle}, {Kind::UnitCircle}, {Kind::UnitCircle}, {Kind::UnitSphere}, {Kind::UnitSphere}}));
 }
 
 TEST_F(EngineMathTest, TwoRadiusPointsDrawTheRadiusBeforeThePoint) {
@@ -137,8 +131,8 @@ TEST_F(EngineMathTest, TwoRadiusPointsDrawTheRadiusBeforeThePoint) {
     };
     const std::vector<Case> cases = {
         {1, 3, 1, 3},
-        {5, 2, 5, 5},    // the upper end raised to the lower
-        {-2, 3, 0, 3},   // the lower end at least 0
+        {5, 2, 5, 5},   // the upper end raised to the lower
+        {-2, 3, 0, 3},  // the lower end at least 0
         {-2, -4, 0, 0},
     };
     for (const auto& c : cases) {
@@ -216,13 +210,9 @@ TEST_F(EngineMathTest, VectorAngleIsPositiveClockwise) {
         float expected;
     };
     const std::vector<Case> cases = {
-        {{1, 0}, {0, 1}, -90},
-        {{0, 1}, {1, 0}, 90},
-        {{1, 0}, {-1, 0}, 180},
-        {{0, 0}, {1, 0}, 0},
-        {{1, 0}, {3, 0}, 0},
-        {{2, 0}, {1, -1}, 45},
-        {{1e-9f, 0}, {1e-9f, 1e-9f}, 0},  // product of lengths below 1e-15
+        {{1, 0}, {0, 1}, -90}, {{0, 1}, {1, 0}, 90},  {{1, 0}, {-1, 0}, 180},          {{0, 0}, {1, 0}, 0},
+        {{1, 0}, {3, 0}, 0},   {{2, 0}, {1, -1}, 45}, {{1e-9f, 0}, {1e-9f, 1e-9f}, 0},  // product of lengths below
+                                                                                        // 1e-15
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);

@@ -163,10 +163,8 @@ TEST_F(EngineSceneFamily, SortsMoveTheObjectsToTheFrontInKeyOrder) {
         SCOPED_TRACE(k.what);
         std::vector<Ref<Keyed>> comps = {b->gameObject()->GetComponent<Keyed>(), a->gameObject()->GetComponent<Keyed>(),
                                          d->gameObject()->GetComponent<Keyed>()};
-        if (k.ascending)
-            E::SortCompsByAscending<Keyed, int>(&comps, key);
-        else
-            E::SortCompsByDescending<Keyed, int>(&comps, key);
+        if (k.ascending) E::SortCompsByAscending<Keyed, int>(&comps, key);
+        else E::SortCompsByDescending<Keyed, int>(&comps, key);
         EXPECT_EQ(Children(p), k.expected) << "the others follow in their previous order";
         EXPECT_EQ(NamesOf(comps), (Names(k.expected.begin(), k.expected.begin() + 3))) << "sorted in place";
     }
@@ -212,8 +210,9 @@ TEST_F(EngineSceneTest, SortFailuresRaiseNullReference) {
 
 TEST_F(EngineSceneTest, IsPathLooksForEitherSlash) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"a/b", true}, {"/a", true}, {"a/", true}, {"C:\\data", true}, {"\\", true},
-        {"", false},   {"plain", false}, {"a|b", false}, {"\xc3\xa9t\xc3\xa9/x", true},
+        {"a/b", true},      {"/a", true},   {"a/", true},
+        {"C:\\data", true}, {"\\", true},   {"", false},
+        {"plain", false},   {"a|b", false}, {"\xc3\xa9t\xc3\xa9/x", true},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

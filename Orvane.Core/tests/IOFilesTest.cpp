@@ -9,16 +9,16 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/Path.h"
 
-using Platform::String;
-using Platform::Value;
-using Platform::SerializationException;
+using Orvane::Utility::IO;
 using Platform::ArgumentException;
 using Platform::ArgumentOutOfRangeException;
 using Platform::DirectoryNotFoundException;
 using Platform::IOException;
+using Platform::SerializationException;
 using Platform::SharingViolationException;
+using Platform::String;
 using Platform::UnauthorizedAccessException;
-using Orvane::Utility::IO;
+using Platform::Value;
 namespace fs = std::filesystem;
 using Platform::IO::FaultScope;
 using Platform::IO::FsOp;
@@ -30,9 +30,8 @@ protected:
     // Write opens of `rel` fail as for a file the process may only read (the
     // tests may run as root, for whom no permission bit holds).
     FaultScope ReadOnly(const std::string& rel) {
-        return FaultScope([p = N(rel)](FsOp op, std::string_view path) {
-            return op == FsOp::OpenWrite && path == p ? EACCES : 0;
-        });
+        return FaultScope(
+            [p = N(rel)](FsOp op, std::string_view path) { return op == FsOp::OpenWrite && path == p ? EACCES : 0; });
     }
     template <class F>
     static String MessageOf(F call) {
@@ -203,7 +202,9 @@ TEST_F(IOFiles, ReadTextFileContentHonoursByteOrderMarks) {
         {std::string("\xFF\xFEh\0i\0", 6), u"hi"},
         {std::string("\xFE\xFF\0h\0i", 6), u"hi"},
         {std::string("\xFF\xFE\0\0h\0\0\0", 8), u"h"},
-        {"a\xFF" "b", u"a\uFFFDb"},
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
         {"", u""},
     };
     for (const auto& c : cases) {
@@ -305,8 +306,6 @@ TEST_F(IOFiles, AFailedGraphWriteLeavesTheOldFileUntouched) {
     EXPECT_FALSE(Has("new"));
 }
 
-TEST_F(IOFiles, FormattedBinaryOfAMissingFileIsNull) {
-    EXPECT_TRUE(IO::ReadFormattedBinary(P("missing")).IsNull());
-}
+TEST_F(IOFiles, FormattedBinaryOfAMissingFileIsNull) { EXPECT_TRUE(IO::ReadFormattedBinary(P("missing")).IsNull()); }
 
 }  // namespace

@@ -9,15 +9,15 @@
 #include "platform/io/FaultInjection.h"
 #include "platform/io/Path.h"
 
-using Platform::String;
-using Platform::Value;
+using Orvane::Utility::IO;
 using Platform::ArgumentException;
 using Platform::ArgumentNullException;
 using Platform::DirectoryNotFoundException;
-using Platform::IOException;
 using Platform::IndexOutOfRangeException;
+using Platform::IOException;
 using Platform::NullReferenceException;
-using Orvane::Utility::IO;
+using Platform::String;
+using Platform::Value;
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
@@ -31,8 +31,11 @@ TEST_F(IOPaths, PathCombineJoinsThenTurnsEverySlashIntoABackslash) {
         const char* out;
     };
     const Case cases[] = {
-        {{"a", "b", "c.txt"}, "a\\b\\c.txt"}, {{"a", "", "b"}, "a\\b"}, {{"a", "/b"}, "\\b"},
-        {{"a/x", "b"}, "a\\x\\b"},            {{"a/", "b"}, "a\\b"},
+        {{"a", "b", "c.txt"}, "a\\b\\c.txt"},
+        {{"a", "", "b"}, "a\\b"},
+        {{"a", "/b"}, "\\b"},
+        {{"a/x", "b"}, "a\\x\\b"},
+        {{"a/", "b"}, "a\\b"},
     };
     for (const auto& c : cases) EXPECT_EQ(IO::PathCombine(c.parts), String(c.out)) << c.out;
     EXPECT_EQ(IO::PathCombine("a", "b", "c.txt"), String("a\\b\\c.txt"));
@@ -72,8 +75,8 @@ TEST_F(IOPaths, IsSubDirectoryIsAProperAncestorTestOnFullPaths) {
         bool result;
     };
     const Case cases[] = {
-        {"/a", "/a/b/c", true}, {"/a", "/a", false},  {"/a", "/ab", false},  {"/a/", "/a/b", true},
-        {"/", "/a", true},      {"/", "/", false},    {"/a/b", "/a", false}, {"/a/./b/..", "/a/x", true},
+        {"/a", "/a/b/c", true}, {"/a", "/a", false},   {"/a", "/ab", false},  {"/a/", "/a/b", true},
+        {"/", "/a", true},      {"/", "/", false},     {"/a/b", "/a", false}, {"/a/./b/..", "/a/x", true},
         {"/a", "/a/b/", true},  {"/a/", "/a/", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IO::IsSubDirectory(c.base, c.sub), c.result) << c.base << " " << c.sub;
@@ -146,8 +149,9 @@ TEST_F(IOListings, AFailureDeepInTheTreeCarriesOnePrefixPerLevelAndKeepsWhatWasF
         FAIL() << "no error";
     } catch (const IOException& e) {
         EXPECT_STREQ(e.TypeName(), "System.IO.IOException");
-        EXPECT_EQ(e.Message(), String("Error accessing directory ") + P("t/s") + String(": Error accessing directory ") +
-                                   P("t/s/deep") + String(": Error accessing directory ") + P("t/s/deep/locked") +
+        EXPECT_EQ(e.Message(), String("Error accessing directory ") + P("t/s") +
+                                   String(": Error accessing directory ") + P("t/s/deep") +
+                                   String(": Error accessing directory ") + P("t/s/deep/locked") +
                                    String(": Access to the path '") + P("t/s/deep/locked") + String("' is denied."));
     }
     EXPECT_EQ(Rel(found), (Strings{"t/s/deep/b.txt", "t/s/y.META", "t/s/z.meta2"}));

@@ -42,9 +42,9 @@ struct Reference {
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes " << got.size() << " " << want.size();
     for (size_t i = 0; i < got.size(); ++i)
         if (got[i].x != want[i].x || got[i].y != want[i].y || got[i].z != want[i].z)
-            return ::testing::AssertionFailure() << "vertex " << i << ": (" << got[i].x << ", " << got[i].y << ", "
-                                                 << got[i].z << ") vs (" << want[i].x << ", " << want[i].y << ", "
-                                                 << want[i].z << ")";
+            return ::testing::AssertionFailure()
+                   << "vertex " << i << ": (" << got[i].x << ", " << got[i].y << ", " << got[i].z << ") vs ("
+                   << want[i].x << ", " << want[i].y << ", " << want[i].z << ")";
     return ::testing::AssertionSuccess();
 }
 

@@ -74,16 +74,25 @@ TEST_F(SceneObjectExtsNamed, ChildrenAndParentFormsWalkTheActiveSetsInOrder) {
         std::function<Ref<SceneObject>()> expectedHolder;  // null: nothing found
     };
     const std::vector<Case> cases = {
-        {"depth-first match beats a later direct child", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "X"); }, [&] { return a1; }},
-        {"the receiver comes first below", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "R"); }, [&] { return r; }},
-        {"inactive descendants are never found", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "Y"); }, [] { return Ref<SceneObject>(); }},
-        {"an inactive receiver has an empty set below", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(c1, "Y"); }, [] { return Ref<SceneObject>(); }},
-        {"names match exactly", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "x"); }, [] { return Ref<SceneObject>(); }},
-        {"the receiver comes first above", [&] { return SceneObjectExts::GetComponentInParent<Tag>(a1, "X"); }, [&] { return a1; }},
+        {"depth-first match beats a later direct child",
+         [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "X"); }, [&] { return a1; }},
+        {"the receiver comes first below", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "R"); },
+         [&] { return r; }},
+        {"inactive descendants are never found", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "Y"); },
+         [] { return Ref<SceneObject>(); }},
+        {"an inactive receiver has an empty set below",
+         [&] { return SceneObjectExts::GetComponentInChildren<Tag>(c1, "Y"); }, [] { return Ref<SceneObject>(); }},
+        {"names match exactly", [&] { return SceneObjectExts::GetComponentInChildren<Tag>(r, "x"); },
+         [] { return Ref<SceneObject>(); }},
+        {"the receiver comes first above", [&] { return SceneObjectExts::GetComponentInParent<Tag>(a1, "X"); },
+         [&] { return a1; }},
         {"an ancestor by name", [&] { return SceneObjectExts::GetComponentInParent<Tag>(a1, "R"); }, [&] { return r; }},
-        {"above an inactive object only active ancestors count", [&] { return SceneObjectExts::GetComponentInParent<Tag>(c1, "R"); }, [&] { return r; }},
-        {"an inactive ancestor is skipped", [&] { return SceneObjectExts::GetComponentInParent<Tag>(c1, "C"); }, [] { return Ref<SceneObject>(); }},
-        {"descendants are not above", [&] { return SceneObjectExts::GetComponentInParent<Tag>(r, "X"); }, [] { return Ref<SceneObject>(); }},
+        {"above an inactive object only active ancestors count",
+         [&] { return SceneObjectExts::GetComponentInParent<Tag>(c1, "R"); }, [&] { return r; }},
+        {"an inactive ancestor is skipped", [&] { return SceneObjectExts::GetComponentInParent<Tag>(c1, "C"); },
+         [] { return Ref<SceneObject>(); }},
+        {"descendants are not above", [&] { return SceneObjectExts::GetComponentInParent<Tag>(r, "X"); },
+         [] { return Ref<SceneObject>(); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -161,7 +170,8 @@ TEST_F(SceneObjectExtsPeers, ComponentsOfTheActivePeersInChildOrder) {
     EXPECT_EQ(Holders(SceneObjectExts::GetComponentsInPeer<Tag>(b)), (V{a, e}));
     EXPECT_EQ(Holders(SceneObjectExts::GetComponentsInPeer<Tag>(b, true)), (V{a, b, e}));
     b->SetActive(false);
-    EXPECT_EQ(Holders(SceneObjectExts::GetComponentsInPeer<Tag>(b, true)), (V{a, e})) << "an inactive receiver is no peer";
+    EXPECT_EQ(Holders(SceneObjectExts::GetComponentsInPeer<Tag>(b, true)), (V{a, e}))
+        << "an inactive receiver is no peer";
     EXPECT_EQ(Holders(SceneObjectExts::GetComponentsInPeer<Tag>(x, true)), (V{a, e}));
     p->SetActive(false);
     EXPECT_TRUE(SceneObjectExts::GetComponentsInPeer<Tag>(a, true).empty()) << "under an inactive parent";
@@ -188,7 +198,8 @@ TEST_F(SceneObjectExtsTest, RemovalFormsDestroyAtTheEndOfTheFrameAndReturnTheRec
         {"unknown type name", [](auto& go) { return SceneObjectExts::TryRemoveComponent(go, String("Nope")); }, 2},
         {"absent type", [](auto& go) { return SceneObjectExts::TryRemoveComponent<Toggles>(go); }, 2},
         {"every T", [](auto& go) { return SceneObjectExts::TryRemoveComponents<Tag>(go); }, 0},
-        {"every T by type object", [](auto& go) { return SceneObjectExts::TryRemoveComponents<int>(go, &TypeOf<Tag>()); }, 0},
+        {"every T by type object",
+         [](auto& go) { return SceneObjectExts::TryRemoveComponents<int>(go, &TypeOf<Tag>()); }, 0},
         {"nothing to remove", [](auto& go) { return SceneObjectExts::TryRemoveComponents<Toggles>(go); }, 2},
     };
     for (const auto& k : cases) {
@@ -407,7 +418,8 @@ TEST_F(SceneObjectExtsTest, AMissingReceiverRaisesBeforeAnyChange) {
         {"SetLayer(name)", [&] { SceneObjectExts::SetLayer(dead, String("UI")); }},
         {"FindOrCreateSceneObject", [&] { SceneObjectExts::FindOrCreateSceneObject(dead, "x"); }},
         {"FindOrCreateGo", [&] { SceneObjectExts::FindOrCreateGo(dead, "x"); }},
-        {"FindOrCreateSceneObject(types)", [&] { SceneObjectExts::FindOrCreateSceneObject(dead, "x", {&TypeOf<Tag>()}); }},
+        {"FindOrCreateSceneObject(types)",
+         [&] { SceneObjectExts::FindOrCreateSceneObject(dead, "x", {&TypeOf<Tag>()}); }},
         {"CreateSceneObject", [&] { SceneObjectExts::CreateSceneObject(dead, "x"); }},
         {"CreateSceneObject(types)", [&] { SceneObjectExts::CreateSceneObject(dead, "x", {&TypeOf<Tag>()}); }},
         {"HasComponent<T>", [&] { SceneObjectExts::HasComponent<Tag>(dead); }},

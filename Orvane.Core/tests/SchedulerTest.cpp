@@ -127,7 +127,7 @@ TEST_F(SchedulerTest, DelayTasksCountScaledFrameTime) {
         float timeScale;
         int frame;  // 0: never within the frames run
     } cases[] = {
-        {0.f, 1.f, 1}, {-2.f, 1.f, 1}, {0.f, 0.f, 1}, {0.1f, 1.f, 1}, {0.25f, 1.f, 3},
+        {0.f, 1.f, 1},  {-2.f, 1.f, 1}, {0.f, 0.f, 1},   {0.1f, 1.f, 1},          {0.25f, 1.f, 3},
         {1.f, 1.f, 10}, {0.1f, 0.f, 0}, {1.f, 0.5f, 20}, {std::nanf(""), 1.f, 0},
     };
     for (const auto& c : cases) {
@@ -244,10 +244,12 @@ TEST_F(SchedulerTest, RemovalsDuringAPassSkipOnlyTheRemovedTasks) {
 
 TEST_F(SchedulerTest, RemovalsOfEachKindDuringTheirPasses) {
     int64_t c2 = -1, f2 = -1;
-    helper->AddConditionTask([&] {
-        helper->RemoveConditionTask(c2);
-        return true;
-    }, Mark("c1"), 5.f);
+    helper->AddConditionTask(
+        [&] {
+            helper->RemoveConditionTask(c2);
+            return true;
+        },
+        Mark("c1"), 5.f);
     c2 = helper->AddConditionTask(nullptr, Mark("c2"), 5.f);
     helper->AddConditionTask(nullptr, Mark("c3"), 5.f);
     helper->AddFrameTask(FrameType::Update, [&] {
@@ -294,11 +296,13 @@ TEST_F(SchedulerTest, ACallbackThatRemovesItsOwnTaskKeepsItsState) {
         trace.push_back(*text);
     });
     int64_t condSelf = -1;
-    condSelf = helper->AddConditionTask([this, text, &condSelf] {
-        helper->RemoveConditionTask(condSelf);
-        for (int i = 0; i < 50; ++i) helper->AddConditionTask(nullptr, nullptr, 0.f);
-        return text->size() == 200;
-    }, Mark("cond"), 5.f);
+    condSelf = helper->AddConditionTask(
+        [this, text, &condSelf] {
+            helper->RemoveConditionTask(condSelf);
+            for (int i = 0; i < 50; ++i) helper->AddConditionTask(nullptr, nullptr, 0.f);
+            return text->size() == 200;
+        },
+        Mark("cond"), 5.f);
     text.reset();
     Engine::Step(0.1f, 0);
     ASSERT_EQ(trace.size(), 3u);
@@ -383,10 +387,8 @@ TEST_F(SchedulerTest, ManyTasksKeepTheirOrderThroughRemovals) {
     for (int i = 0; i < 200; ++i) ids.push_back(helper->AddDelayTask(0.f, Mark(std::to_string(i))));
     Trace expected;
     for (int i = 0; i < 200; ++i) {
-        if (i % 3 != 0)
-            helper->RemoveDelayTask(ids[i]);
-        else
-            expected.push_back(std::to_string(i));
+        if (i % 3 != 0) helper->RemoveDelayTask(ids[i]);
+        else expected.push_back(std::to_string(i));
     }
     Engine::Step(0.1f, 0);
     EXPECT_EQ(trace, expected);
@@ -413,7 +415,7 @@ TEST_F(SchedulerTest, RemovalsFindTheirTaskHoweverSpreadTheIdsAre) {
         for (int i = 0; i < 6000 * round; ++i) other->AddFrameTask(FrameType::Update, nullptr, 1);
     }
     for (size_t i = 1; i < ids.size(); i += 4) helper->RemoveDelayTask(ids[i]);  // already gone
-    helper->RemoveDelayTask(ids.back() + 1);  // an id of the other scheduler
+    helper->RemoveDelayTask(ids.back() + 1);                                     // an id of the other scheduler
     helper->RemoveDelayTask(-1);
     helper->RemoveDelayTask(ids[2]);
     expected.erase(std::find(expected.begin(), expected.end(), "2"));
@@ -432,10 +434,8 @@ TEST_F(SchedulerTest, ManyRemovalsWhilePassesDoNotRun) {
     Engine::Step(0.1f, 0);
     Trace expected;
     for (int i = 0; i < 3000; ++i) {
-        if (i % 10 == 3)
-            expected.push_back(std::to_string(i));
-        else
-            helper->RemoveDelayTask(ids[i]);
+        if (i % 10 == 3) expected.push_back(std::to_string(i));
+        else helper->RemoveDelayTask(ids[i]);
     }
     for (int i = 0; i < 3000; i += 10) helper->RemoveDelayTask(ids[i]);  // already gone
     ids.push_back(helper->AddDelayTask(0.f, Mark("new")));

@@ -56,7 +56,7 @@ TEST(StringExtsChinese, BasicBlockOnly) {
     struct Case {
         std::u16string text;
         bool chinese;
-    } cases[] = {{u"a\u4E00", true}, {u"\u9FBB", true}, {u"\u9FBC", false}, {u"\u4DFF", false},
+    } cases[] = {{u"a\u4E00", true}, {u"\u9FBB", true},      {u"\u9FBC", false},        {u"\u4DFF", false},
                  {u"", false},       {u"\U00020000", false}, {u"abc\u4E2D\u6587", true}};
     for (const Case& c : cases) EXPECT_EQ(StringExts::IsContainChinese(String(c.text)), c.chinese);
     EXPECT_THROW(StringExts::IsContainChinese(String()), Platform::NullReferenceException);
@@ -87,12 +87,9 @@ TEST(StringExtsBetween, CutsAtTheLastMarkers) {
         bool include;
         const char* part;
     } cases[] = {
-        {"a[bc]d", "[", "]", true, "[bc]"},
-        {"a[bc]d", "[", "]", false, "bc"},
-        {"x<<ab>>y", "<<", ">>", false, "ab"},
-        {"x<<ab>>y", "<<", ">>", true, "<<ab>>"},
-        {"[a][b]", "[", "]", false, "b"},
-        {"a[]b", "[", "]", false, ""},
+        {"a[bc]d", "[", "]", true, "[bc]"},     {"a[bc]d", "[", "]", false, "bc"},
+        {"x<<ab>>y", "<<", ">>", false, "ab"},  {"x<<ab>>y", "<<", ">>", true, "<<ab>>"},
+        {"[a][b]", "[", "]", false, "b"},       {"a[]b", "[", "]", false, ""},
         {"key=value", "=", "", false, "value"},  // an empty marker sits at the end
     };
     for (const Case& c : cases)
@@ -112,8 +109,7 @@ TEST(StringExtsBetween, Failures) {
     EXPECT_THROW(StringExts::Between(String(), String("["), String("]")), Platform::NullReferenceException);
     EXPECT_THROW(StringExts::Between(String("a[b"), String("["), String()), Platform::ArgumentNullException);
     for (const char* text : {"a[b", "ab]", "a]b[c"}) {
-        EXPECT_THROW(StringExts::Between(String(text), String("["), String("]")),
-                     Platform::ArgumentOutOfRangeException)
+        EXPECT_THROW(StringExts::Between(String(text), String("["), String("]")), Platform::ArgumentOutOfRangeException)
             << text;
     }
     // Adjacent markers are no failure: the part between them is empty.

@@ -385,7 +385,10 @@ TEST_F(TransformExtsTest, AMissingReceiverRaises) {
         {"SetPositionX", [&] { TransformExts::SetPositionX(t, 1); }},
         {"AddLocalPositionY", [&] { TransformExts::AddLocalPositionY(t, 1); }},
         {"SetLocalScaleZ", [&] { TransformExts::SetLocalScaleZ(t, 1); }},
-        {"LookAt2D", [&] { TransformExts::LookAt2D(t, {1, 1}); }},
+        {"LookAt2D",
+         [&] {
+             TransformExts::LookAt2D(t, {1, 1});
+         }},
         {"DeleteChildrens", [&] { TransformExts::DeleteChildrens(t); }},
         {"FindChildren", [&] { TransformExts::FindChildren(t, "x"); }},
         {"FindChildrenContainsName", [&] { TransformExts::FindChildrenContainsName(t, "x"); }},

@@ -72,13 +72,16 @@ TEST(UtilityAlgorithmQuickSort, SortsRangesInBothDirections) {
     std::iota(v.begin(), v.end(), 0);
     Algorithm::Shuffle(v, 11);
     std::vector<int> asc = v, desc = v;
-    Algorithm::SortByAscend(asc, [](const int& x) { return x; }, 0, 499);
+    Algorithm::SortByAscend(
+        asc, [](const int& x) { return x; }, 0, 499);
     EXPECT_TRUE(std::is_sorted(asc.begin(), asc.end()));
-    Algorithm::SortByDescend(desc, [](const int& x) { return x; }, 0, 499);
+    Algorithm::SortByDescend(
+        desc, [](const int& x) { return x; }, 0, 499);
     EXPECT_TRUE(std::is_sorted(desc.rbegin(), desc.rend()));
     // Only [start, end] moves.
     std::vector<int> part{9, 3, 2, 1, 0};
-    Algorithm::SortByAscend(part, [](const int& x) { return x; }, 1, 3);
+    Algorithm::SortByAscend(
+        part, [](const int& x) { return x; }, 1, 3);
     EXPECT_EQ(part, (std::vector<int>{9, 1, 2, 3, 0}));
 }
 
@@ -89,7 +92,8 @@ TEST(UtilityAlgorithmQuickSort, SortsADequeInPlace) {
     for (int i = 0; i < 3000; ++i) d.push_back(r.Next(100));
     std::vector<int> expected(d.begin(), d.end());
     std::sort(expected.begin(), expected.end());
-    Algorithm::SortByAscend(d, [](const int& x) { return x; }, 0, static_cast<int32_t>(d.size()) - 1);
+    Algorithm::SortByAscend(
+        d, [](const int& x) { return x; }, 0, static_cast<int32_t>(d.size()) - 1);
     EXPECT_EQ(std::vector<int>(d.begin(), d.end()), expected);
 }
 
@@ -112,7 +116,8 @@ TEST(UtilityAlgorithmQuickSort, ReversedAndOrderedInputsComeOutSorted) {
         if (dir < 0) std::reverse(v.begin(), v.end());
         std::vector<int> expected = v;
         std::sort(expected.begin(), expected.end());
-        Algorithm::SortByAscend(v, [](const int& x) { return x; }, 0, 1999);
+        Algorithm::SortByAscend(
+            v, [](const int& x) { return x; }, 0, 1999);
         EXPECT_EQ(v, expected);
     }
 }
@@ -130,10 +135,8 @@ TEST(UtilityAlgorithmQuickSort, ReversedKeysWithRepeatsCostNLogNKeyCalls) {
             ++calls;
             return x.key;
         };
-        if (dir > 0)
-            Algorithm::SortByAscend(v, key, 0, n - 1);
-        else
-            Algorithm::SortByDescend(v, key, 0, n - 1);
+        if (dir > 0) Algorithm::SortByAscend(v, key, 0, n - 1);
+        else Algorithm::SortByDescend(v, key, 0, n - 1);
         const double nLogN = n * std::log2(static_cast<double>(n));
         EXPECT_LT(static_cast<double>(calls), 8 * nLogN) << dir;  // the pivot-only form makes about n * n / 3
         for (int i = 1; i < n; ++i) {
@@ -183,7 +186,8 @@ TEST(UtilityAlgorithmQuickSort, EqualKeysWithinTheDepthBoundKeepThePartitionOrde
 namespace {
 void* SortRotatedOnSmallStack(void* arg) {
     auto* v = static_cast<std::vector<int>*>(arg);
-    Algorithm::SortByAscend(*v, [](const int& x) { return x; }, 0, static_cast<int32_t>(v->size()) - 1);
+    Algorithm::SortByAscend(
+        *v, [](const int& x) { return x; }, 0, static_cast<int32_t>(v->size()) - 1);
     return nullptr;
 }
 }  // namespace
@@ -221,7 +225,10 @@ TEST(UtilityAlgorithmQuickSort, ArgumentChecksAndEmptyRanges) {
         EXPECT_EQ(e.ParamName(), String("SortByDescend : handler is null"));
     }
     int calls = 0;
-    auto counting = [&](const int& x) { ++calls; return x; };
+    auto counting = [&](const int& x) {
+        ++calls;
+        return x;
+    };
     Algorithm::SortByAscend(v, counting, 1, 1);
     Algorithm::SortByAscend(v, counting, -1, 1);
     Algorithm::SortByAscend(v, counting, 1, 0);
@@ -273,7 +280,8 @@ TEST(UtilityAlgorithmListSort, TextKeysUseCultureOrder) {
     Algorithm::SortByAscending(v, [](const String& s) { return s; });
     EXPECT_EQ(v, (std::vector<String>{String("a"), String("b"), String("B")}));
     std::vector<String> withNull{String("a"), String()};
-    EXPECT_THROW(Algorithm::SortByAscend(withNull, [](const String& s) { return s; }), Platform::NullReferenceException);
+    EXPECT_THROW(Algorithm::SortByAscend(withNull, [](const String& s) { return s; }),
+                 Platform::NullReferenceException);
 }
 
 TEST(UtilityAlgorithmSelection, EarliestBestWinsAndEmptyListsFail) {
@@ -311,7 +319,10 @@ TEST(UtilityAlgorithmSearch, BinarySearch) {
     };
     for (const Case& c : cases) {
         int calls = 0;
-        const int got = Algorithm::BinarySearch(c.keys, c.target, [&](const int& x) { ++calls; return x; });
+        const int got = Algorithm::BinarySearch(c.keys, c.target, [&](const int& x) {
+            ++calls;
+            return x;
+        });
         EXPECT_EQ(got, c.expected) << "target " << c.target;
         if (c.keys.empty()) {
             EXPECT_EQ(calls, 0);

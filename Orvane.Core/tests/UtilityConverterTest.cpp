@@ -22,7 +22,7 @@ TEST(UtilityConverterFormatBytes, UnitsAndRounding) {
         {0, 2, "0.00Byte"},
         {512, 2, "512.00Byte"},
         {1023.999, 2, "1024.00Byte"},  // the unit is chosen before rounding
-        {2.5, 0, "2Byte"},              // halves to even before formatting
+        {2.5, 0, "2Byte"},             // halves to even before formatting
         {3.5, 0, "4Byte"},
         {1536, 0, "2KB"},
         {-2048, 2, "-2048.00Byte"},

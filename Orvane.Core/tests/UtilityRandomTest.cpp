@@ -167,8 +167,13 @@ TEST(UtilityRandomParity, LowestBit) {
     struct Case {
         int64_t value;
         bool odd;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {-1, true}, {-2, false},
-                 {std::numeric_limits<int64_t>::min(), false}, {std::numeric_limits<int64_t>::max(), true}};
+    } cases[] = {{0, false},
+                 {1, true},
+                 {2, false},
+                 {-1, true},
+                 {-2, false},
+                 {std::numeric_limits<int64_t>::min(), false},
+                 {std::numeric_limits<int64_t>::max(), true}};
     for (const Case& c : cases) {
         EXPECT_EQ(Algorithm::IsOdd(c.value), c.odd) << c.value;
         EXPECT_EQ(Algorithm::IsEven(c.value), !c.odd) << c.value;

@@ -135,13 +135,8 @@ TEST(UtilityTextSplit, CountFormReturnsTheLastPiece) {
         bool removeEmpty;
         const char* last;
     } cases[] = {
-        {"a,b,c", 2, false, "b,c"},
-        {"a,b,c", 5, false, "c"},
-        {"a,,b,c", 2, true, "b,c"},
-        {"a,b,", 3, true, "b"},
-        {"a,b,c", 1, false, "a,b,c"},
-        {"a,b,c", 0, false, ""},
-        {"", 2, true, ""},
+        {"a,b,c", 2, false, "b,c"},   {"a,b,c", 5, false, "c"}, {"a,,b,c", 2, true, "b,c"}, {"a,b,", 3, true, "b"},
+        {"a,b,c", 1, false, "a,b,c"}, {"a,b,c", 0, false, ""},  {"", 2, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text::StringSplit(String(c.text), comma, c.count, c.removeEmpty), String(c.last))

@@ -113,8 +113,7 @@ TEST_F(UtilityTexture, RotationTurnsAboutTheHalfWidthPixelAndTruncatesTheSourceP
     // right of it. cos(90 degrees) in float is just below 0, so a source row of
     // 1.99999988 truncates to 1.
     const Probe probes[] = {
-        {5, 2, 2, 2, 2}, {5, 2, 4, 4, 1}, {5, 4, 3, 3, 0},
-        {4, 2, 2, 2, 2}, {4, 3, 3, 3, 1}, {4, 2, 4, -1, -1},
+        {5, 2, 2, 2, 2}, {5, 2, 4, 4, 1}, {5, 4, 3, 3, 0}, {4, 2, 2, 2, 2}, {4, 3, 3, 3, 1}, {4, 2, 4, -1, -1},
     };
     for (const Probe& p : probes) {
         Ref<Texture2D> src = Ramp(p.width, 5, TextureFormat::RGBA32);
@@ -164,7 +163,8 @@ TEST_F(UtilityTexture, MissingUnreadableAndBadSizesReachTheCaller) {
 
 TEST_F(UtilityTexture, AScreenshotHasTheCamerasSizeAndPixelsAndUndoesItsChanges) {
     Ref<Camera> cam = NewCamera(6, 4);
-    cam->SetImageSource([](int32_t x, int32_t y, int32_t, int32_t) { return x == 5 && y == 3 ? Color::red() : Color::green(); });
+    cam->SetImageSource(
+        [](int32_t x, int32_t y, int32_t, int32_t) { return x == 5 && y == 3 ? Color::red() : Color::green(); });
     Ref<RenderTexture> before = RenderTexture::Create(8, 8, 0);
     RenderTexture::SetActive(before);
     Ref<Texture2D> shot = Engine::CameraScreenshotAsTextureRGBA(cam);
@@ -183,9 +183,10 @@ TEST_F(UtilityTexture, AScreenshotHasTheCamerasSizeAndPixelsAndUndoesItsChanges)
     EXPECT_FALSE(cam->Renders()[0].target);  // released and destroyed
     const auto& log = RenderTexture::Log();
     const std::vector<RenderTargetEvent> tail(log.end() - 5, log.end());
-    EXPECT_THAT(tail, ::testing::ElementsAre(RenderTargetEvent{Kind::Created, temp}, RenderTargetEvent{Kind::Activated, temp},
-                                             RenderTargetEvent{Kind::Activated, 0}, RenderTargetEvent{Kind::Released, temp},
-                                             RenderTargetEvent{Kind::Destroyed, temp}));
+    EXPECT_THAT(tail,
+                ::testing::ElementsAre(RenderTargetEvent{Kind::Created, temp}, RenderTargetEvent{Kind::Activated, temp},
+                                       RenderTargetEvent{Kind::Activated, 0}, RenderTargetEvent{Kind::Released, temp},
+                                       RenderTargetEvent{Kind::Destroyed, temp}));
 }
 
 TEST_F(UtilityTexture, EveryScreenshotReleasesItsTemporaryTarget) {

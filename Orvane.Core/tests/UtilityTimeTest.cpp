@@ -143,11 +143,8 @@ TEST(UtilityTime, DelayAndRelativeTexts) {
         DateTime lhs;
         const char* text = nullptr;
     } diffs[] = {
-        {rhs.AddMinutes(-90), "90分钟前"},
-        {rhs.AddMinutes(-30), "30分钟前"},
-        {rhs.AddHours(-5), "5小时前"},
-        {At(2024, 3, 5, 10, 0, 0), "3月5日"},
-        {rhs.AddMinutes(10), "-10分钟前"},
+        {rhs.AddMinutes(-90), "90分钟前"},    {rhs.AddMinutes(-30), "30分钟前"}, {rhs.AddHours(-5), "5小时前"},
+        {At(2024, 3, 5, 10, 0, 0), "3月5日"}, {rhs.AddMinutes(10), "-10分钟前"},
     };
     for (const Diff& d : diffs) EXPECT_EQ(Time::DateDiff(d.lhs, rhs), String(d.text)) << d.text;
 }

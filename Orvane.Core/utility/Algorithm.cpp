@@ -27,8 +27,7 @@ int32_t Algorithm::ConvertIntArrayToInt(const std::vector<int32_t>& array) {
     const size_t n = array.size();
     int32_t sum = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double term = std::pow(10.0, static_cast<double>(n - 1 - i)) *
-                            std::fabs(static_cast<double>(array[i]));
+        const double term = std::pow(10.0, static_cast<double>(n - 1 - i)) * std::fabs(static_cast<double>(array[i]));
         sum = Platform::Numeric::WrapAdd(sum, Platform::Numeric::ToInt32Rounded(term));
     }
     return sum;
@@ -56,7 +55,8 @@ int32_t Algorithm::RandomRange(int32_t length, int32_t minValue, int32_t maxValu
     if (lo > hi)
         throw Platform::ArgumentOutOfRangeException(
             "length", Platform::String("No number of that many digits lies between minValue and maxValue."));
-    return static_cast<int32_t>(lo + static_cast<int64_t>(SharedRandom().NextBelow(static_cast<uint64_t>(hi - lo + 1))));
+    return static_cast<int32_t>(lo +
+                                static_cast<int64_t>(SharedRandom().NextBelow(static_cast<uint64_t>(hi - lo + 1))));
 }
 
 int32_t Algorithm::RandomRange(int32_t minValue, int32_t maxValue) {

@@ -94,8 +94,9 @@ template <class F, class T>
 concept KeySelector = std::invocable<F&, const T&> && !std::invocable<F&, const T&, const T&>;
 
 template <class F, class T>
-concept Comparison = std::invocable<F&, const T&, const T&> &&
-                     std::convertible_to<std::invoke_result_t<F&, const T&, const T&>, int>;
+concept Comparison =
+    std::invocable<F&, const T&, const T&> && std::convertible_to < std::invoke_result_t<F&, const T&, const T&>,
+int > ;
 
 template <class F, class T>
 int CompareKeys(F& handler, const T& a, const T& b) {
@@ -109,7 +110,7 @@ inline constexpr bool PlainItems = std::is_lvalue_reference_v<decltype(std::decl
 // Items cheap enough to copy that the partition can write both of a pair
 // every step instead of branching on the comparison.
 template <class L, class T>
-inline constexpr bool BranchFree = PlainItems<L> && std::is_trivially_copyable_v<T> && sizeof(T) <= 16;
+inline constexpr bool BranchFree = PlainItems<L>&& std::is_trivially_copyable_v<T> && sizeof(T) <= 16;
 
 template <int Dir, class K>
 bool Before(const K& a, const K& b) {
@@ -231,10 +232,8 @@ void QuickSort(L& list, F& handler, int32_t start, int32_t end, int dir) {
     if (end >= Count(list)) throw Platform::IndexOutOfRangeException();
     int depth = 0;
     for (uint32_t n = static_cast<uint32_t>(end - start + 1); n > 1; n >>= 1) depth += 2;
-    if (dir > 0)
-        QuickSortRange<1>(list, handler, start, end, depth);
-    else
-        QuickSortRange<-1>(list, handler, start, end, depth);
+    if (dir > 0) QuickSortRange<1>(list, handler, start, end, depth);
+    else QuickSortRange<-1>(list, handler, start, end, depth);
 }
 
 // The literal n by n exchange loop; the order of equal keys depends on it.
@@ -287,34 +286,34 @@ public:
         requires detail::ListArg<A> && detail::KeySelector<F, detail::ItemOf<A>>
     static void SortByAscend(A&& array, F handler) {
         using T = detail::ItemOf<A>;
-        detail::ExchangeSort(detail::Deref(array),
-                             [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, 1);
+        detail::ExchangeSort(
+            detail::Deref(array), [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, 1);
     }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::KeySelector<F, detail::ItemOf<A>>
     static void SortByDescend(A&& array, F handler) {
         using T = detail::ItemOf<A>;
-        detail::ExchangeSort(detail::Deref(array),
-                             [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, -1);
+        detail::ExchangeSort(
+            detail::Deref(array), [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, -1);
     }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::Comparison<F, detail::ItemOf<A>>
     static void SortByAscend(A&& array, F comparison) {
         using T = detail::ItemOf<A>;
-        detail::ExchangeSort(detail::Deref(array),
-                             [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); },
-                             1);
+        detail::ExchangeSort(
+            detail::Deref(array),
+            [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); }, 1);
     }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::Comparison<F, detail::ItemOf<A>>
     static void SortByDescend(A&& array, F comparison) {
         using T = detail::ItemOf<A>;
-        detail::ExchangeSort(detail::Deref(array),
-                             [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); },
-                             -1);
+        detail::ExchangeSort(
+            detail::Deref(array),
+            [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); }, -1);
     }
 
     // ---- The general (unstable) list sort, by key ----
@@ -323,15 +322,11 @@ public:
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::KeySelector<F, detail::ItemOf<A>>
-    static void SortByAscending(A&& array, F handler) {
-        ListSort(detail::Deref(array), handler, 1);
-    }
+    static void SortByAscending(A&& array, F handler) { ListSort(detail::Deref(array), handler, 1); }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::KeySelector<F, detail::ItemOf<A>>
-    static void SortByDescending(A&& array, F handler) {
-        ListSort(detail::Deref(array), handler, -1);
-    }
+    static void SortByDescending(A&& array, F handler) { ListSort(detail::Deref(array), handler, -1); }
 
     // ---- Selection: the earliest best item; an empty list raises IndexOutOfRangeException ----
 
@@ -339,42 +334,42 @@ public:
         requires detail::ListArg<A> && detail::KeySelector<F, detail::ItemOf<A>>
     static detail::ItemOf<A> Min(A&& array, F handler) {
         using T = detail::ItemOf<A>;
-        return detail::Select(detail::Deref(array),
-                              [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, false);
+        return detail::Select(
+            detail::Deref(array), [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, false);
     }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::KeySelector<F, detail::ItemOf<A>>
     static detail::ItemOf<A> Max(A&& array, F handler) {
         using T = detail::ItemOf<A>;
-        return detail::Select(detail::Deref(array),
-                              [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, true);
+        return detail::Select(
+            detail::Deref(array), [&](const T& a, const T& b) { return detail::CompareKeys(handler, a, b); }, true);
     }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::Comparison<F, detail::ItemOf<A>>
     static detail::ItemOf<A> Min(A&& array, F comparison) {
         using T = detail::ItemOf<A>;
-        return detail::Select(detail::Deref(array),
-                              [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); },
-                              false);
+        return detail::Select(
+            detail::Deref(array),
+            [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); }, false);
     }
 
     template <class A, class F>
         requires detail::ListArg<A> && detail::Comparison<F, detail::ItemOf<A>>
     static detail::ItemOf<A> Max(A&& array, F comparison) {
         using T = detail::ItemOf<A>;
-        return detail::Select(detail::Deref(array),
-                              [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); },
-                              true);
+        return detail::Select(
+            detail::Deref(array),
+            [&](const T& a, const T& b) { return static_cast<int>(detail::Call(comparison, a, b)); }, true);
     }
 
     // ---- Search ----
 
     // The first match, else the default value (null for handles).
     template <class A, class F>
-        requires detail::ListArg<A> && std::predicate<F&, const detail::ItemOf<A>&>
-    static detail::ItemOf<A> Find(A&& array, F handler) {
+        requires detail::ListArg<A> && std::predicate < F&, const detail::ItemOf<A>
+    & > static detail::ItemOf<A> Find(A&& array, F handler) {
         auto& list = detail::Deref(array);
         for (int32_t i = 0, n = detail::Count(list); i < n; ++i)
             if (detail::Call(handler, static_cast<const detail::ItemOf<A>&>(detail::At(list, i))))
@@ -384,8 +379,8 @@ public:
 
     // Every match in list order; a new array, empty when nothing matches.
     template <class A, class F>
-        requires detail::ListArg<A> && std::predicate<F&, const detail::ItemOf<A>&>
-    static std::vector<detail::ItemOf<A>> FindAll(A&& array, F handler) {
+        requires detail::ListArg<A> && std::predicate < F&, const detail::ItemOf<A>
+    & > static std::vector<detail::ItemOf<A>> FindAll(A&& array, F handler) {
         auto& list = detail::Deref(array);
         std::vector<detail::ItemOf<A>> out;
         out.reserve(list.size());
@@ -427,9 +422,7 @@ public:
 
     template <class A>
         requires detail::ListArg<A>
-    static void Swap(A&& array, int32_t idxA, int32_t idxB) {
-        detail::SwapAt(detail::Deref(array), idxA, idxB);
-    }
+    static void Swap(A&& array, int32_t idxA, int32_t idxB) { detail::SwapAt(detail::Deref(array), idxA, idxB); }
 
     // The list without adjacent repeats. An empty list raises
     // IndexOutOfRangeException: the first item is read unconditionally.

@@ -53,8 +53,7 @@ Object* TargetOf(const Value& obj) { return obj.As<Object>().get(); }
 const Type* RunTimeType(const Value& obj) { return obj.GetType(); }
 
 [[noreturn]] void NotFound(const char* what, const Type* type, const String& name) {
-    throw NullReferenceException(
-        String(fmt::format("Type : {} can not find {}{} !", type->FullName(), what, name)));
+    throw NullReferenceException(String(fmt::format("Type : {} can not find {}{} !", type->FullName(), what, name)));
 }
 
 }  // namespace
@@ -166,8 +165,8 @@ const Type* Assembly::GetInterfaceHigestImplementedType(const Type* derivedType,
     if (!interfaceType->IsInterface())
         throw ArgumentException(String(fmt::format("{} is not interface !", interfaceType->FullName())));
     if (!interfaceType->IsAssignableFrom(derivedType))
-        throw NotImplementedException(String(
-            fmt::format("{} is not inherit from {} !", derivedType->FullName(), interfaceType->FullName())));
+        throw NotImplementedException(
+            String(fmt::format("{} is not inherit from {} !", derivedType->FullName(), interfaceType->FullName())));
     const Type* t = derivedType;
     while (t->BaseType() && interfaceType->IsAssignableFrom(t->BaseType())) t = t->BaseType();
     return t;
@@ -175,8 +174,8 @@ const Type* Assembly::GetInterfaceHigestImplementedType(const Type* derivedType,
 
 // ---- attribute queries ----
 
-std::vector<const Type*> Assembly::DerivedTypesByAttribute(const Type* kind, const Type* base,
-                                                           const CodeUnit* assembly, bool inherit) {
+std::vector<const Type*> Assembly::DerivedTypesByAttribute(const Type* kind, const Type* base, const CodeUnit* assembly,
+                                                           bool inherit) {
     std::vector<const Type*> out;
     for (const Type* t : GetDerivedTypes(base, assembly))
         if (t->IsDefined(kind, inherit)) out.push_back(t);
@@ -207,7 +206,8 @@ std::vector<const MethodInfo*> Assembly::GetTypeMethodsByAttribute(const Type* t
     if (!type) throw ArgumentNullException("Type is invalid !");
     if (!attributeType) throw ArgumentNullException("AttributeType is invalid !");
     if (!TypeOf<Attribute>().IsAssignableFrom(attributeType))
-        throw NotImplementedException(String(fmt::format("{} is not inherit from Attribute!", attributeType->FullName())));
+        throw NotImplementedException(
+            String(fmt::format("{} is not inherit from Attribute!", attributeType->FullName())));
     return MethodsByAttribute(type, attributeType, inherit);
 }
 

@@ -60,8 +60,7 @@ private:
     Platform::String member_;
 };
 
-#define ORVANE_MEMBER_EXPR(expr) \
-    ::Orvane::MemberExpression<std::remove_cvref_t<decltype(expr)>>::FromSource(#expr)
+#define ORVANE_MEMBER_EXPR(expr) ::Orvane::MemberExpression<std::remove_cvref_t<decltype(expr)>>::FromSource(#expr)
 
 namespace Utility {
 
@@ -442,7 +441,7 @@ Platform::String Orvane::MemberExpression<T>::MemberNameOf(const char* source) {
     } else if (name().empty()) {
         return nullptr;
     }
-    std::string member;  // the member the chain ends in, empty after a call or index
+    std::string member;   // the member the chain ends in, empty after a call or index
     bool called = false;  // that member was called, with no arguments
     for (;;) {
         skipSpace();

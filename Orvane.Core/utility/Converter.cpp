@@ -32,7 +32,8 @@ String Converter::EncodeToBase64(const String& context) {
 
 String Converter::FormatBytes(double bytes, int32_t decimalPlaces) {
     static constexpr const char16_t* units[] = {u"Byte", u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
-    if (decimalPlaces < 0) throw Platform::ArgumentOutOfRangeException("count", String("Count cannot be less than zero."));
+    if (decimalPlaces < 0)
+        throw Platform::ArgumentOutOfRangeException("count", String("Count cannot be less than zero."));
     int i = 0;
     while (i < 6 && bytes >= 1024) {
         bytes *= 0.0009765625;

@@ -8,7 +8,7 @@ namespace Orvane {
 
 namespace {
 constexpr const char16_t* kColorNames[] = {
-    u"black", u"blue",  u"brown", u"cyan",   u"darkblue", u"fuchsia", u"green",  u"grey", u"lightblue", u"lime",
+    u"black",  u"blue", u"brown", u"cyan",   u"darkblue", u"fuchsia", u"green",  u"grey", u"lightblue", u"lime",
     u"maroon", u"navy", u"olive", u"orange", u"purple",   u"red",     u"silver", u"teal", u"white",     u"yellow",
 };
 
@@ -18,10 +18,8 @@ void AppendAscii(std::u16string& out, const char* s) {
 
 void AppendColorName(std::u16string& out, DebugColor c) {
     const auto v = static_cast<unsigned>(c);
-    if (v < std::size(kColorNames))
-        out.append(kColorNames[v]);
-    else
-        AppendAscii(out, std::to_string(v).c_str());
+    if (v < std::size(kColorNames)) out.append(kColorNames[v]);
+    else AppendAscii(out, std::to_string(v).c_str());
 }
 }  // namespace
 

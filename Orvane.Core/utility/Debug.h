@@ -13,8 +13,26 @@
 namespace Orvane {
 
 enum class DebugColor : uint8_t {
-    black, blue, brown, cyan, darkblue, fuchsia, green, grey, lightblue, lime,
-    maroon, navy, olive, orange, purple, red, silver, teal, white, yellow
+    black,
+    blue,
+    brown,
+    cyan,
+    darkblue,
+    fuchsia,
+    green,
+    grey,
+    lightblue,
+    lime,
+    maroon,
+    navy,
+    olive,
+    orange,
+    purple,
+    red,
+    silver,
+    teal,
+    white,
+    yellow
 };
 
 // The colour's name as written into a line; a value outside the table is its number.
@@ -50,12 +68,14 @@ public:
     template <class M>
     static void LogWarning(const M& msg) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, ::Orvane::debug_detail::TextOf(msg), nullptr);
+        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, ::Orvane::debug_detail::TextOf(msg),
+             nullptr);
     }
     template <class M>
     static void LogWarning(const M& msg, const Platform::Ref<Platform::EngineObject>& context) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, ::Orvane::debug_detail::TextOf(msg), context);
+        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, ::Orvane::debug_detail::TextOf(msg),
+             context);
     }
     template <class M>
     static void LogError(const M& msg) {

@@ -32,7 +32,9 @@ int64_t Engine::AddDelayTask(float delay, Action action) {
 }
 void Engine::RemoveConditionTask(int64_t taskId) { GetCoroutineHelper()->RemoveConditionTask(taskId); }
 void Engine::RemoveDelayTask(int64_t taskId) { GetCoroutineHelper()->RemoveDelayTask(taskId); }
-void Engine::AddCoroutine(std::shared_ptr<IEnumerator> routine) { GetCoroutineHelper()->AddRoutine(std::move(routine)); }
+void Engine::AddCoroutine(std::shared_ptr<IEnumerator> routine) {
+    GetCoroutineHelper()->AddRoutine(std::move(routine));
+}
 void Engine::AddCoroutine(Routine routine) { GetCoroutineHelper()->AddRoutine(std::move(routine)); }
 RoutineHandle Engine::StartCoroutine(RoutineHandle routine, Action callBack) {
     return GetCoroutineHelper()->StartCoroutine(std::move(routine), std::move(callBack));
@@ -41,7 +43,9 @@ RoutineHandle Engine::StartCoroutine(std::shared_ptr<IEnumerator> routine) {
     return GetCoroutineHelper()->StartRoutine(std::move(routine));
 }
 RoutineHandle Engine::StartCoroutine(Routine routine) { return GetCoroutineHelper()->StartRoutine(std::move(routine)); }
-RoutineHandle Engine::StartCoroutine(Action handler) { return GetCoroutineHelper()->StartCoroutine(std::move(handler)); }
+RoutineHandle Engine::StartCoroutine(Action handler) {
+    return GetCoroutineHelper()->StartCoroutine(std::move(handler));
+}
 RoutineHandle Engine::StartCoroutine(Action handler, Action callback) {
     return GetCoroutineHelper()->StartCoroutine(std::move(handler), std::move(callback));
 }

@@ -22,12 +22,9 @@ enum class Plane { XY, XZ, YZ };
 // `origin` moved by `first` along the plane's first axis and `second` along its second.
 Vector3 InPlane(Plane plane, Vector3 origin, float first, float second) {
     switch (plane) {
-        case Plane::XY:
-            return {origin.x + first, origin.y + second, origin.z};
-        case Plane::XZ:
-            return {origin.x + first, origin.y, origin.z + second};
-        case Plane::YZ:
-            break;
+        case Plane::XY: return {origin.x + first, origin.y + second, origin.z};
+        case Plane::XZ: return {origin.x + first, origin.y, origin.z + second};
+        case Plane::YZ: break;
     }
     return {origin.x, origin.y + first, origin.z + second};
 }

@@ -43,8 +43,8 @@ int32_t EngineMath::Random(int32_t min, int32_t max) { return EngineRandom::Rang
 float EngineMath::Random(float min, float max) { return EngineRandom::Range(min, max); }
 
 bool EngineMath::Approximately(float sourceValue, float targetValue) {
-    const float tolerance = Mathf::Max(1e-6f * Mathf::Max(std::fabs(sourceValue), std::fabs(targetValue)),
-                                       Mathf::Epsilon() * 8.f);
+    const float tolerance =
+        Mathf::Max(1e-6f * Mathf::Max(std::fabs(sourceValue), std::fabs(targetValue)), Mathf::Epsilon() * 8.f);
     return std::fabs(targetValue - sourceValue) < tolerance;
 }
 

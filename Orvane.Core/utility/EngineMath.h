@@ -15,7 +15,6 @@ namespace Orvane::Utility {
 // One family of the helpers that Utility::Engine gathers (see Engine.h).
 class EngineMath {
 public:
-
     // The engine's integer range: min inclusive, max exclusive.
     static int32_t Random(int32_t min, int32_t max);
     // The engine's float range: both ends inclusive.
@@ -31,7 +30,7 @@ public:
     static Platform::Vector3 Clamp(Platform::Vector3 value, Platform::Vector3 min, Platform::Vector3 max);
     static Platform::Vector2 Clamp(Platform::Vector2 value, Platform::Vector2 min, Platform::Vector2 max);
     static Platform::Vector3 Clamp(Platform::Vector3 value, float minX, float minY, float minZ, float maxX, float maxY,
-                            float maxZ);
+                                   float maxZ);
     static Platform::Vector2 Clamp(Platform::Vector2 value, float minX, float minY, float maxX, float maxY);
 
     // Each component widened to 64 bits, rounded to `decimals` digits with ties to
@@ -61,9 +60,12 @@ public:
     // Strictly inside the axis-aligned ellipse around `center` in one plane
     // (XY: x and y, XZ: x and z, YZ: y and z; radiusX on the first axis); the
     // third coordinate is ignored. A zero radius or a NaN gives false.
-    static bool IsPointContainedInEllipseXY(Platform::Vector3 point, Platform::Vector3 center, float radiusX, float radiusY);
-    static bool IsPointContainedInEllipseXZ(Platform::Vector3 point, Platform::Vector3 center, float radiusX, float radiusY);
-    static bool IsPointContainedInEllipseYZ(Platform::Vector3 point, Platform::Vector3 center, float radiusX, float radiusY);
+    static bool IsPointContainedInEllipseXY(Platform::Vector3 point, Platform::Vector3 center, float radiusX,
+                                            float radiusY);
+    static bool IsPointContainedInEllipseXZ(Platform::Vector3 point, Platform::Vector3 center, float radiusX,
+                                            float radiusY);
+    static bool IsPointContainedInEllipseYZ(Platform::Vector3 point, Platform::Vector3 center, float radiusX,
+                                            float radiusY);
 };
 
 }  // namespace Orvane::Utility

@@ -4,7 +4,8 @@ using namespace Platform;
 
 namespace Orvane::Utility {
 
-Ref<SceneObject> EngineScene::FindSceneSceneObject(const String& sceneName, const Func<bool(Ref<SceneObject>)>& condition) {
+Ref<SceneObject> EngineScene::FindSceneSceneObject(const String& sceneName,
+                                                   const Func<bool(Ref<SceneObject>)>& condition) {
     const std::vector<Ref<SceneObject>> roots = Hierarchy::GetRootObjects(SceneManager::GetSceneByName(sceneName));
     if (!condition) throw ArgumentNullException("match");
     for (const auto& root : roots)

@@ -30,7 +30,6 @@ void Renumber(std::vector<Platform::Ref<T>>& comps) {
 // One family of the helpers that Utility::Engine gathers (see Engine.h).
 class EngineScene {
 public:
-
     // The first root object, in the scene's root order, of the loaded scene named
     // `sceneName` for which `condition` holds, or null; deeper objects are never
     // tested. A name that no loaded scene has raises the engine's invalid-scene
@@ -42,17 +41,18 @@ public:
 
     // The engine's child find of `peerNode` (a name or a "/" path) on the parent;
     // `go`'s own name can find `go`.
-    static Platform::Ref<Platform::Transform> Peer(const Platform::Ref<Platform::Transform>& go, const Platform::String& peerNode);
+    static Platform::Ref<Platform::Transform> Peer(const Platform::Ref<Platform::Transform>& go,
+                                                   const Platform::String& peerNode);
 
     // The active direct children of `go`'s parent in sibling order, `go` among
     // them only with `includeSrc`; empty under an inactive parent.
     static std::vector<Platform::Ref<Platform::Transform>> Peers(const Platform::Ref<Platform::Transform>& go,
-                                                          bool includeSrc = false);
+                                                                 bool includeSrc = false);
 
     // The first of `go` and its active ancestors, nearest first, named
     // `parentNode`; `go` itself is a candidate.
     static Platform::Ref<Platform::Transform> Parent(const Platform::Ref<Platform::Transform>& go,
-                                              const Platform::String& parentNode);
+                                                     const Platform::String& parentNode);
 
     // The first T on the first descendant named `subNode` (depth-first, inactive
     // ones included, `go` not tested), or null.
@@ -65,7 +65,8 @@ public:
 
     // The first T on what Parent(go, parentNode) finds, or null.
     template <std::derived_from<Platform::Component> T>
-    static Platform::Ref<T> ParentComp(const Platform::Ref<Platform::Transform>& go, const Platform::String& parentNode) {
+    static Platform::Ref<T> ParentComp(const Platform::Ref<Platform::Transform>& go,
+                                       const Platform::String& parentNode) {
         Platform::Ref<Platform::Transform> a = Parent(go, parentNode);
         if (!a) return nullptr;
         return a->OwnerRaw()->GetComponent<T>();
@@ -73,10 +74,10 @@ public:
 
     // The first T of each of Peers(go, includeSrc), those without one dropped.
     template <std::derived_from<Platform::Component> T>
-    static std::vector<Platform::Ref<T>> PeerComponets(const Platform::Ref<Platform::Transform>& go, bool includeSrc = false) {
+    static std::vector<Platform::Ref<T>> PeerComponets(const Platform::Ref<Platform::Transform>& go,
+                                                       bool includeSrc = false) {
         return Orvane::detail::PeerComponents<T>(*go, includeSrc);
     }
-
 
     // Sorts `comps` in place by `handler`'s key with Algorithm::SortByAscend (the
     // exchange sort, which decides the order of equal keys), then gives comps[i]'s
@@ -85,7 +86,8 @@ public:
     // NullReferenceException; a null element is met only after the sort and the
     // moves of the elements before it.
     template <std::derived_from<Platform::Component> T, class K>
-    static void SortCompsByAscending(std::vector<Platform::Ref<T>>* comps, Platform::Func<K(Platform::Ref<T>)> handler) {
+    static void SortCompsByAscending(std::vector<Platform::Ref<T>>* comps,
+                                     Platform::Func<K(Platform::Ref<T>)> handler) {
         if (!comps) throw Platform::NullReferenceException();
         Algorithm::SortByAscend(*comps, handler);
         engine_scene_detail::Renumber(*comps);
@@ -93,7 +95,8 @@ public:
 
     // The same, largest key first (Algorithm::SortByDescend).
     template <std::derived_from<Platform::Component> T, class K>
-    static void SortCompsByDescending(std::vector<Platform::Ref<T>>* comps, Platform::Func<K(Platform::Ref<T>)> handler) {
+    static void SortCompsByDescending(std::vector<Platform::Ref<T>>* comps,
+                                      Platform::Func<K(Platform::Ref<T>)> handler) {
         if (!comps) throw Platform::NullReferenceException();
         Algorithm::SortByDescend(*comps, handler);
         engine_scene_detail::Renumber(*comps);

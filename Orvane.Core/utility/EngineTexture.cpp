@@ -120,7 +120,7 @@ Ref<Texture2D> EngineTexture::RotateTexture(const Ref<Texture2D>& texture, float
             const float dx = static_cast<float>(x - hw), dy = static_cast<float>(y - hh);
             const float fx = c * dx + s * dy + static_cast<float>(hw);
             const float fy = c * dy - s * dx + static_cast<float>(hh);
-            if (!std::isfinite(fx) || !std::isfinite(fy)) continue;  // a NaN angle turns nothing in
+            if (!std::isfinite(fx) || !std::isfinite(fy)) continue;                   // a NaN angle turns nothing in
             const auto sx = static_cast<int32_t>(fx), sy = static_cast<int32_t>(fy);  // toward zero
             if (sx >= 0 && sx < w && sy >= 0 && sy < h)
                 out = src[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];

@@ -20,10 +20,10 @@ class EngineTexture {
 public:
     // ceil(w x factor) by ceil(h x factor), each pixel the bilinear kernel at
     // (x / factor, y / factor), channels clamped to [0, 1].
-    static Platform::Ref<Platform::Texture2D> ScaleTextureBilinear(const Platform::Ref<Platform::Texture2D>& originalTexture,
-                                                                   float scaleFactor);
-    static Platform::Ref<Platform::Texture2D> SizeTextureBilinear(const Platform::Ref<Platform::Texture2D>& originalTexture,
-                                                                  Platform::Vector2 size);
+    static Platform::Ref<Platform::Texture2D> ScaleTextureBilinear(
+        const Platform::Ref<Platform::Texture2D>& originalTexture, float scaleFactor);
+    static Platform::Ref<Platform::Texture2D> SizeTextureBilinear(
+        const Platform::Ref<Platform::Texture2D>& originalTexture, Platform::Vector2 size);
     // Counter-clockwise by `eulerAngles` degrees about pixel (w / 2, h / 2); the
     // size stays, corners turned in from outside are transparent.
     static Platform::Ref<Platform::Texture2D> RotateTexture(const Platform::Ref<Platform::Texture2D>& texture,
@@ -37,8 +37,10 @@ public:
     // destroyed, also when a step fails.
     static Platform::Ref<Platform::Texture2D> CameraScreenshotAsTexture(const Platform::Ref<Platform::Camera>& camera,
                                                                         Platform::TextureFormat textureFormat);
-    static Platform::Ref<Platform::Texture2D> CameraScreenshotAsTextureRGB(const Platform::Ref<Platform::Camera>& camera);
-    static Platform::Ref<Platform::Texture2D> CameraScreenshotAsTextureRGBA(const Platform::Ref<Platform::Camera>& camera);
+    static Platform::Ref<Platform::Texture2D> CameraScreenshotAsTextureRGB(
+        const Platform::Ref<Platform::Camera>& camera);
+    static Platform::Ref<Platform::Texture2D> CameraScreenshotAsTextureRGBA(
+        const Platform::Ref<Platform::Camera>& camera);
     static Platform::Ref<Platform::Sprite> CameraScreenshotAsSprite(const Platform::Ref<Platform::Camera>& camera,
                                                                     Platform::TextureFormat textureFormat);
     static Platform::Ref<Platform::Sprite> CameraScreenshotAsSpriteRGB(const Platform::Ref<Platform::Camera>& camera);

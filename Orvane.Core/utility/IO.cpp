@@ -37,8 +37,8 @@ String MessageOf(const std::exception& e) {
 
 // One folder of GetAllFiles: the walk keeps the folder's text as the caller
 // wrote it (for the results) and its system form (for the calls).
-void CollectFiles(const std::u16string& folder, const std::string& native, std::u16string_view pattern,
-                  bool all, std::vector<String>& out) {
+void CollectFiles(const std::u16string& folder, const std::string& native, std::u16string_view pattern, bool all,
+                  std::vector<String>& out) {
     const auto entries = FS::ListNative(native, String(folder));
     std::u16string path = folder;
     if (!path.empty() && path.back() != u'/') path += u'/';
@@ -52,7 +52,8 @@ void CollectFiles(const std::u16string& folder, const std::string& native, std::
         if (e.kind != EntryKind::File) continue;  // links to folders are not followed
         path.resize(base);
         path += Platform::Utf8ToUtf16(e.name);
-        if (all || Platform::IO::MatchesPattern(std::u16string_view(path).substr(base), pattern)) out.emplace_back(path);
+        if (all || Platform::IO::MatchesPattern(std::u16string_view(path).substr(base), pattern))
+            out.emplace_back(path);
     }
     std::string sub = native;
     if (sub.back() != '/') sub += '/';
@@ -133,8 +134,7 @@ void RequireTargetOutsideSource(const IO::DirectoryEntry& source, const IO::Dire
 
 void CopyTree(const IO::DirectoryEntry& source, const IO::DirectoryEntry& target) {
     target.Create();
-    for (const auto& f : source.GetFiles())
-        FS::CopyFile(f.FullName, Path::Combine(target.FullName(), f.Name), true);
+    for (const auto& f : source.GetFiles()) FS::CopyFile(f.FullName, Path::Combine(target.FullName(), f.Name), true);
     for (const auto& d : source.GetDirectories()) CopyTree(d, target.CreateSubdirectory(d.Name()));
 }
 

@@ -41,7 +41,7 @@ public:
     static std::vector<Platform::String> GetAllFilesExceptExtensions(
         const Platform::String& folderPath, const std::vector<Platform::String>& excludedExtensions);
     template <class... S>
-        requires(std::convertible_to<const S&, Platform::String> && ...)
+        requires(std::convertible_to<const S&, Platform::String>&&...)
     static std::vector<Platform::String> GetAllFilesExceptExtensions(const Platform::String& folderPath,
                                                                      const S&... excludedExtensions) {
         return GetAllFilesExceptExtensions(folderPath,
@@ -84,13 +84,13 @@ public:
     // (WebPathCombine). Take one list or the parts as arguments.
     static Platform::String PathCombine(const std::vector<Platform::String>& paths);
     template <class... S>
-        requires(std::convertible_to<const S&, Platform::String> && ...)
+        requires(std::convertible_to<const S&, Platform::String>&&...)
     static Platform::String PathCombine(const S&... paths) {
         return PathCombine(std::vector<Platform::String>{Platform::String(paths)...});
     }
     static Platform::String WebPathCombine(const std::vector<Platform::String>& paths);
     template <class... S>
-        requires(std::convertible_to<const S&, Platform::String> && ...)
+        requires(std::convertible_to<const S&, Platform::String>&&...)
     static Platform::String WebPathCombine(const S&... paths) {
         return WebPathCombine(std::vector<Platform::String>{Platform::String(paths)...});
     }

@@ -62,7 +62,7 @@ public:
     // The texts joined without separator; a null text adds nothing. A null list
     // raises ArgumentNullException "Combine is invalid.".
     template <class... S>
-        requires(std::convertible_to<const S&, Platform::String> && ...)
+        requires(std::convertible_to<const S&, Platform::String>&&...)
     static Platform::String Combine(const S&... strings) {
         detail::TextBuilder b;
         (b.Add(Platform::String(strings).View()), ...);

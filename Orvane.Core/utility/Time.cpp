@@ -76,7 +76,9 @@ int64_t Time::GetTotalMicroseconds() { return SinceEpoch().Ticks() / 10; }
 double Time::GetTotalMinutes() {
     return static_cast<double>(Platform::Numeric::ToInt64Rounded(SinceEpoch().TotalMinutes()));
 }
-double Time::GetTotalHours() { return static_cast<double>(Platform::Numeric::ToInt64Rounded(SinceEpoch().TotalHours())); }
+double Time::GetTotalHours() {
+    return static_cast<double>(Platform::Numeric::ToInt64Rounded(SinceEpoch().TotalHours()));
+}
 double Time::GetTotalDays() { return static_cast<double>(Platform::Numeric::ToInt64Rounded(SinceEpoch().TotalDays())); }
 
 int32_t Time::GetWeekAmount(int32_t year) {

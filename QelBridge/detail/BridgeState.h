@@ -31,6 +31,5 @@ struct BridgeState {
 // handle cache, the responder's event lists and the stored bridge manager.
 void ResetBridgeStateForTests();
 
-
 }  // namespace detail
 }  // namespace Qel

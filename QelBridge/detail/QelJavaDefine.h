@@ -15,13 +15,10 @@ public:
     static inline const Platform::String AnalyticsBridgeHelper{"com.felcor.qel.bridge.helpers.AnalyticsBridgeHelper"};
     static inline const Platform::String CustomerBridgeHelper{"com.felcor.qel.bridge.helpers.CustomerBridgeHelper"};
     static inline const Platform::String RemoteBridgeHelper{"com.felcor.qel.bridge.helpers.RemoteBridgeHelper"};
-    static inline const Platform::String UserCenterBridgeHelper{
-        "com.felcor.qel.bridge.helpers.UserCenterBridgeHelper"};
+    static inline const Platform::String UserCenterBridgeHelper{"com.felcor.qel.bridge.helpers.UserCenterBridgeHelper"};
     static inline const Platform::String WebBridgeHelper{"com.felcor.qel.bridge.helpers.WebBridgeHelper"};
-    static inline const Platform::String AppManagerBridgeHelper{
-        "com.felcor.qel.bridge.helpers.AppManagerBridgeHelper"};
-    static inline const Platform::String ComplianceBridgeHelper{
-        "com.felcor.qel.bridge.helpers.ComplianceBridgeHelper"};
+    static inline const Platform::String AppManagerBridgeHelper{"com.felcor.qel.bridge.helpers.AppManagerBridgeHelper"};
+    static inline const Platform::String ComplianceBridgeHelper{"com.felcor.qel.bridge.helpers.ComplianceBridgeHelper"};
 };
 
 }  // namespace Qel

@@ -13,9 +13,9 @@
 namespace {
 
 using namespace Qel;
+using Platform::String;
 using Platform::Java::detail::FailedLookupCount;
 using Platform::Java::detail::LookupCount;
-using Platform::String;
 using Kinds = std::vector<std::string>;
 
 class CallProtocol : public QelTest::SdkFixture {};
@@ -47,9 +47,8 @@ TEST_F(CallProtocol, WithTheLoginClassMissingDoLoginLooksItUpTwiceAndLogsInOrder
     OAuthBridge::DoLogin(true);
     EXPECT_EQ(LogKinds(), (Kinds{"Error", "Log", "Error", "Exception"}));
     EXPECT_EQ(sink_->Entries()[1].message, String("OAuthJavaClass空"));
-    EXPECT_EQ(sink_->Entries()[0].message,
-              String("Platform.Java.ClassNotFoundException: Java class not found: "
-                     "com.felcor.qel.bridge.helpers.OAuthBridgeHelper"));
+    EXPECT_EQ(sink_->Entries()[0].message, String("Platform.Java.ClassNotFoundException: Java class not found: "
+                                                  "com.felcor.qel.bridge.helpers.OAuthBridgeHelper"));
     EXPECT_EQ(sink_->Entries()[3].message,
               String("System.NullReferenceException: Object reference not set to an instance of an object."));
     EXPECT_EQ(FailedLookupCount(QelJavaDefine::OAuthBridgeHelper), 2);
@@ -67,8 +66,8 @@ TEST_F(CallProtocol, WithTheClassMissingResultRequestsYieldTheirDefaultsAfterOne
     EXPECT_TRUE(Ombrix::OmbrixBridge::GetRemoteString(String("k")).IsNull());
     EXPECT_FALSE(Ombrix::OmbrixBridge::GetRemoteBoolean(String("k")));
     EXPECT_TRUE(Ombrix::OmbrixBridge::GetAppVersion().IsNull());
-    EXPECT_EQ(LogKinds(), (Kinds{"Error", "Exception", "Error", "Exception", "Error", "Exception", "Error",
-                                 "Exception"}));
+    EXPECT_EQ(LogKinds(),
+              (Kinds{"Error", "Exception", "Error", "Exception", "Error", "Exception", "Error", "Exception"}));
 }
 
 TEST_F(CallProtocol, AClassThatAppearsLaterIsCachedAtTheFirstSuccessfulLookup) {

@@ -40,9 +40,9 @@ std::string S(const String& s) { return s.IsNull() ? "<null>" : s.ToUtf8(); }
 struct Row {
     const char* cls;
     const char* method;
-    std::vector<std::string> kinds;   // of the arguments Java received
-    std::vector<String> args;         // as the stand-in renders them
-    const char* scripted;             // result the stand-in is told to give, or nullptr (void)
+    std::vector<std::string> kinds;     // of the arguments Java received
+    std::vector<String> args;           // as the stand-in renders them
+    const char* scripted;               // result the stand-in is told to give, or nullptr (void)
     std::function<std::string()> call;  // the facade call; its result as text
 };
 
@@ -57,26 +57,37 @@ std::vector<Row> Rows() {
     const char* U = "UserCenterBridgeHelper";
     const char* N = "AnalyticsBridgeHelper";
     const char* R = "RemoteBridgeHelper";
-    auto v = [](auto f) { return [f] { f(); return std::string(); }; };
+    auto v = [](auto f) {
+        return [f] {
+            f();
+            return std::string();
+        };
+    };
     return {
         {O, "doLogin", {"boolean"}, {"true"}, nullptr, v([] { OAuthBridge::DoLogin(true); })},
         {O, "doQuickLogin", {}, {}, nullptr, v([] { OAuthBridge::DoQuickLogin(); })},
         {O, "doLogout", {"String"}, {"ch-a"}, nullptr, v([] { OAuthBridge::DoLogout(String("ch-a")); })},
         {O, "doMobileLogin", {"boolean"}, {"false"}, nullptr, v([] { OAuthBridge::DoMobileLogin(false); })},
-        {O, "doChannelQuickLogin", {"String"}, {"ch-b"}, nullptr,
-         v([] { OAuthBridge::DoChannelQuickLogin(String("ch-b")); })},
+        {O, "doChannelQuickLogin", {"String"}, {"ch-b"}, nullptr, v([] {
+             OAuthBridge::DoChannelQuickLogin(String("ch-b"));
+         })},
         {O, "doBind", {}, {}, nullptr, v([] { OAuthBridge::DoBind(); })},
         {O, "doQuickBind", {"String"}, {"ch-c"}, nullptr, v([] { OAuthBridge::DoQuickBind(String("ch-c")); })},
         {O, "doUnBind", {}, {}, nullptr, v([] { OAuthBridge::DoUnBind(); })},
         {O, "doQuickUnBind", {"String"}, {"ch-d"}, nullptr, v([] { OAuthBridge::DoQuickUnBind(String("ch-d")); })},
-        {O, "refreshOAuthToken", {"String"}, {"u-1"}, nullptr,
-         v([] { OAuthBridge::RefreshOAuthToken(String("u-1")); })},
+        {O, "refreshOAuthToken", {"String"}, {"u-1"}, nullptr, v([] {
+             OAuthBridge::RefreshOAuthToken(String("u-1"));
+         })},
         {O, "isInitSuccess", {}, {}, "true", [] { return B(OAuthBridge::IsInitSuccess()); }},
         {O, "getDeviceId", {}, {}, "dev-9", [] { return S(OAuthBridge::GetDeviceId()); }},
         {O, "setSPM", {"String"}, {"a.b.c"}, nullptr, v([] { OAuthBridge::SetSPM(String("a.b.c")); })},
         {O, "getBindingInfo", {}, {}, nullptr, v([] { OAuthBridge::GetBindingInfo(); })},
         {"IAPBridgeHelper", "doPay", {"String"}, {payJson}, nullptr, v([] { IAPBridge::DoPay(&pay); })},
-        {"ComplianceBridgeHelper", "getComplianceState", {}, {}, "true",
+        {"ComplianceBridgeHelper",
+         "getComplianceState",
+         {},
+         {},
+         "true",
          [] { return B(ComplianceBridge::GetComplianceState()); }},
         {A, "checkUpdate", {}, {}, nullptr, v([] { AppManagerBridge::CheckUpdate(); })},
         {A, "checkNoticeInfo", {}, {}, nullptr, v([] { AppManagerBridge::CheckNoticeInfo(); })},
@@ -91,24 +102,28 @@ std::vector<Row> Rows() {
         {U, "showUserCenter", {}, {}, nullptr, v([] { UserCenterBridge::ShowUserCenter(); })},
         {U, "gotoReview", {}, {}, nullptr, v([] { OmbrixBridge::GotoReview(); })},
         {U, "vibrator", {"long"}, {"5"}, nullptr, v([] { OmbrixBridge::Vibrator(5); })},
-        {U, "vibratorByTimings", {"long[]", "int"}, {"[100, 200]", "-1"}, nullptr,
-         v([] { OmbrixBridge::Vibrator({100, 200}, -1); })},
+        {U, "vibratorByTimings", {"long[]", "int"}, {"[100, 200]", "-1"}, nullptr, v([] {
+             OmbrixBridge::Vibrator({100, 200}, -1);
+         })},
         {U, "getAppVersion", {}, {}, "2.3.4", [] { return S(OmbrixBridge::GetAppVersion()); }},
         {U, "exitApp", {}, {}, nullptr, v([] { OmbrixBridge::ExitApp(); })},
         {"AdsBridgeHelper", "showAd", {"String"}, {"{}"}, nullptr, v([] {
              Ombrix::OmbrixADSInfo ad;
              OmbrixBridge::ShowAd(&ad);
          })},
-        {"PushBridgeHelper", "push", {"String"}, {"raw, not JSON"}, nullptr,
-         v([] { OmbrixBridge::Push(String("raw, not JSON")); })},
+        {"PushBridgeHelper", "push", {"String"}, {"raw, not JSON"}, nullptr, v([] {
+             OmbrixBridge::Push(String("raw, not JSON"));
+         })},
         {N, "logEvent", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::LogEvent(&ev); })},
         {N, "logTimedEventBegin", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::LogTimedEventBegin(&ev); })},
         {N, "logTimedEventEnd", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::LogTimedEventEnd(&ev); })},
         {N, "setUserProperties", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::SetUserProperties(&ev); })},
-        {N, "setSharedProperties", {"String"}, {evJson}, nullptr,
-         v([] { OmbrixBridge::SetSharedProperties(&ev); })},
-        {"CustomerBridgeHelper", "customerService", {"String"},
-         {"{\"userId\":\"u\",\"clickView\":\"\",\"channel\":\"\",\"userName\":\"\",\"appId\":4294967296}"}, nullptr,
+        {N, "setSharedProperties", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::SetSharedProperties(&ev); })},
+        {"CustomerBridgeHelper",
+         "customerService",
+         {"String"},
+         {"{\"userId\":\"u\",\"clickView\":\"\",\"channel\":\"\",\"userName\":\"\",\"appId\":4294967296}"},
+         nullptr,
          v([] {
              Ombrix::OmbrixUserInfo u;
              u.userId = String("u");
@@ -121,14 +136,24 @@ std::vector<Row> Rows() {
              c.version = 2;
              OmbrixBridge::RemoteConfig(&c);
          })},
-        {R, "getString", {"String"}, {"key-1"}, "value-1",
+        {R,
+         "getString",
+         {"String"},
+         {"key-1"},
+         "value-1",
          [] { return S(OmbrixBridge::GetRemoteString(String("key-1"))); }},
-        {R, "getBoolean", {"String"}, {"key-2"}, "true",
+        {R,
+         "getBoolean",
+         {"String"},
+         {"key-2"},
+         "true",
          [] { return B(OmbrixBridge::GetRemoteBoolean(String("key-2"))); }},
-        {"WebBridgeHelper", "openWebLink", {"String"}, {"https://example.invalid/a?b=1"}, nullptr,
-         v([] { OmbrixBridge::OpenWebLink(String("https://example.invalid/a?b=1")); })},
-        {"WebBridgeHelper", "showWebScene", {"String"}, {"https://example.invalid/s"}, nullptr,
-         v([] { OmbrixBridge::ShowWebScene(String("https://example.invalid/s")); })},
+        {"WebBridgeHelper", "openWebLink", {"String"}, {"https://example.invalid/a?b=1"}, nullptr, v([] {
+             OmbrixBridge::OpenWebLink(String("https://example.invalid/a?b=1"));
+         })},
+        {"WebBridgeHelper", "showWebScene", {"String"}, {"https://example.invalid/s"}, nullptr, v([] {
+             OmbrixBridge::ShowWebScene(String("https://example.invalid/s"));
+         })},
     };
 }
 

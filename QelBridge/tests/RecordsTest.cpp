@@ -43,8 +43,9 @@ TEST(SdkRecords, TheTokenTextFormMasksTheToken) {
     t.oauth_token = String("SECRET-TOKEN");
     t.oauth_token_expire_time = String("e1");
     t.oauth_token_expire = String("e2");
-    EXPECT_EQ(t.ToString(),
-              String("nick_name: n, user_id: 12, oauth_token: ***, oauth_token_expire_time: e1, oauth_token_expire: e2"));
+    EXPECT_EQ(
+        t.ToString(),
+        String("nick_name: n, user_id: 12, oauth_token: ***, oauth_token_expire_time: e1, oauth_token_expire: e2"));
 }
 
 TEST(SdkRecords, TheTwoInfoRecordsKeepTheirOwnFieldOrders) {

@@ -36,8 +36,8 @@ TEST_F(Responder, EachMessageRaisesItsEventWithItsRecord) {
     QelResponser::OnAntiAddictionEvent += Delegate<void()>(name("antiAddiction"));
     QelResponser::OnQELRefreshTokenEvent += Delegate<void(std::shared_ptr<QELOAuthTokenRefreshResult>)>(
         [&](auto r) { got.push_back("refresh " + std::to_string(r->info->user_id)); });
-    QelResponser::OnQELAPPManagerEvent += Delegate<void(std::shared_ptr<QELAppManagerResult>)>(
-        [&](auto r) { got.push_back("app " + r->data.ToUtf8()); });
+    QelResponser::OnQELAPPManagerEvent +=
+        Delegate<void(std::shared_ptr<QELAppManagerResult>)>([&](auto r) { got.push_back("app " + r->data.ToUtf8()); });
     QelResponser::OnQELIAPEvent += Delegate<void(std::shared_ptr<QELIAPResult>)>(
         [&](auto r) { got.push_back(std::string("pay ") + (r->isSuccess ? "ok" : "no")); });
     QelResponser::OnQELDeletionEvent += Delegate<void(std::shared_ptr<QELDeletionResult>)>(
@@ -59,9 +59,9 @@ TEST_F(Responder, EachMessageRaisesItsEventWithItsRecord) {
     Send("OnDeletionCallback", String(R"({"userId":"42"})"));
     Send("OnShowAdsCallback", String(R"({"code":3,"msg":"m"})"));
     Send("OnRealNameCheckCallback", String(R"({"isSuccess":true,"info":{"age":19}})"));
-    EXPECT_THAT(got, ::testing::ElementsAre("compliance", "logout", "antiAddiction", "refresh 77", "app n1", "app n2",
-                                            "app n3", "app n4", "pay ok", "deletion 42", "ads code:3,msg:m,data:",
-                                            "realname 19"));
+    EXPECT_THAT(
+        got, ::testing::ElementsAre("compliance", "logout", "antiAddiction", "refresh 77", "app n1", "app n2", "app n3",
+                                    "app n4", "pay ok", "deletion 42", "ads code:3,msg:m,data:", "realname 19"));
     EXPECT_EQ(ExceptionCount(), 0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(Responder, UnsubscribingRemovesTheLastEqualHandlerAndIsSafeDuringARaise) 
     QelResponser::OnQELLogoutEvent += a;
     QelResponser::OnQELLogoutEvent += b;
     QelResponser::OnQELLogoutEvent += a;
-    QelResponser::OnQELLogoutEvent -= a;  // the last `a`
+    QelResponser::OnQELLogoutEvent -= a;                        // the last `a`
     QelResponser::OnQELLogoutEvent -= Delegate<void()>([] {});  // not subscribed: nothing
     Send("OnLogoutCallback", String(""));
     Send("OnLogoutCallback", String(""));

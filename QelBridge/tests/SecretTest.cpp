@@ -58,8 +58,8 @@ protected:
         all << in.rdbuf();
         EXPECT_EQ(all.str().find(kMarker), std::string::npos);
     }
-    std::string path_ = std::string(std::getenv("ORVANE_TEST_TMP") ? std::getenv("ORVANE_TEST_TMP") : "/tmp") +
-                        "/qel-secret-test.log";
+    std::string path_ =
+        std::string(std::getenv("ORVANE_TEST_TMP") ? std::getenv("ORVANE_TEST_TMP") : "/tmp") + "/qel-secret-test.log";
     std::shared_ptr<FileSink> file_ = std::make_shared<FileSink>(path_);
 };
 
@@ -68,8 +68,7 @@ TEST_F(Secrets, AMarkerInLoginsParseErrorsAndFailedCallsLeavesNoTrace) {
     // A login message carrying the marker as its token reaches the game intact.
     std::shared_ptr<QELOAuthResult> login;
     QelResponser::OnQELOAuthEvent += Delegate<void(std::shared_ptr<QELOAuthResult>)>([&](auto r) { login = r; });
-    const String text = String(R"({"isSuccess":true,"info":{"user_id":1,"oauth_token":")") + marker +
-                        String(R"("}})");
+    const String text = String(R"({"isSuccess":true,"info":{"user_id":1,"oauth_token":")") + marker + String(R"("}})");
     Platform::Engine::SendMessage(String(kQelSdkObjectName), String("OnLoginCallback"), text);
     // A login text that does not parse, with the marker in it, fails in the engine's delivery.
     Platform::Engine::SendMessage(String(kQelSdkObjectName), String("OnLoginCallback"),

@@ -117,18 +117,36 @@ TEST_P(WebViewRectangle, IsThePivotFromTheTopAndTheCornersDistance) {
     EXPECT_EQ(Calls()[1], c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WebViewRectangle,
-    ::testing::Values(
-        RectCase{"centre pivot", {540, 960, 0}, {200, 100}, {0.5f, 0.5f}, 1, 1920,
-                 "_updateQELWebViewSize(1, 540, 960, 200, 100)"},
-        RectCase{"upper-left pivot: the element's upper-left corner", {0, 1920, 0}, {1080, 600}, {0, 1}, 1, 1920,
-                 "_updateQELWebViewSize(1, 0, 0, 1080, 600)"},
-        RectCase{"the camera's scale reaches position and size", {100, 100, 0}, {50, 40}, {0.5f, 0.5f}, 2, 1000,
-                 "_updateQELWebViewSize(1, 200, 800, 100, 80)"},
-        RectCase{"a negative size gives a negative width", {10, 10, 0}, {-20, 30}, {0.5f, 0.5f}, 1, 100,
-                 "_updateQELWebViewSize(1, 10, 90, -20, 30)"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, WebViewRectangle,
+                         ::testing::Values(RectCase{"centre pivot",
+                                                    {540, 960, 0},
+                                                    {200, 100},
+                                                    {0.5f, 0.5f},
+                                                    1,
+                                                    1920,
+                                                    "_updateQELWebViewSize(1, 540, 960, 200, 100)"},
+                                           RectCase{"upper-left pivot: the element's upper-left corner",
+                                                    {0, 1920, 0},
+                                                    {1080, 600},
+                                                    {0, 1},
+                                                    1,
+                                                    1920,
+                                                    "_updateQELWebViewSize(1, 0, 0, 1080, 600)"},
+                                           RectCase{"the camera's scale reaches position and size",
+                                                    {100, 100, 0},
+                                                    {50, 40},
+                                                    {0.5f, 0.5f},
+                                                    2,
+                                                    1000,
+                                                    "_updateQELWebViewSize(1, 200, 800, 100, 80)"},
+                                           RectCase{"a negative size gives a negative width",
+                                                    {10, 10, 0},
+                                                    {-20, 30},
+                                                    {0.5f, 0.5f},
+                                                    1,
+                                                    100,
+                                                    "_updateQELWebViewSize(1, 10, 90, -20, 30)"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(WebViewLifecycle, ANaNInTheRectangleIsSentOnEveryFrame) {
     Ref<Camera> cam = MakeCamera();
@@ -170,9 +188,8 @@ TEST_F(WebViewLifecycle, AFailedCreationLeavesNoViewForGood) {
     view->LoadUrl("https://example.org/");
     EXPECT_EQ(Calls().size(), 1u) << "only the failed creation reached Java";
     // The texture was made before the call: a picture still shows.
-    view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, WebViewTest::MakePng(2, 2, [](int, int) {
-                                    return Color32(1, 2, 3, 255);
-                                })));
+    view->OnGetQELWebViewBitmap(
+        WebViewTest::BitmapText(0, WebViewTest::MakePng(2, 2, [](int, int) { return Color32(1, 2, 3, 255); })));
     EXPECT_EQ(image->texture()->width(), 2);
 }
 

@@ -45,10 +45,10 @@ TEST(WebViewResults, KeysFillTheirFieldsAndEverythingElseKeepsTheDefaults) {
     };
     const Case cases[] = {
         {"{}", 0, nullptr},
-        {R"({"code":1.5,"data":7})", 0, nullptr},          // wrong kinds leave defaults
-        {R"({"code":2147483648,"data":"x"})", 0, "x"},     // beyond int32
+        {R"({"code":1.5,"data":7})", 0, nullptr},       // wrong kinds leave defaults
+        {R"({"code":2147483648,"data":"x"})", 0, "x"},  // beyond int32
         {R"({"code":-2147483648,"data":""})", -2147483648, ""},
-        {R"({"code":1e2})", 0, nullptr},                   // an exponent is no int
+        {R"({"code":1e2})", 0, nullptr},                           // an exponent is no int
         {R"({"code":1,"code":2,"data":"a","data":"b"})", 2, "b"},  // the last one wins
         {R"( {"data":"\u00e9\ud83d\ude00"} )", 0, "\u00e9\U0001F600"},
     };
@@ -140,9 +140,8 @@ TEST_F(WebViewMessages, AnUnreadableTextFailsTheDeliveryAndRaisesNothing) {
 TEST_F(WebViewMessages, EachEventHearsOnlyItsOwnMessage) {
     Ref<WebView> view = CreatedView();
     std::vector<std::string> seen;
-    view->OnEvaluateJavaScriptEvent += [&](const std::shared_ptr<EvaluateJavaScriptResult>& r) {
-        seen.push_back("result " + r->data.ToUtf8());
-    };
+    view->OnEvaluateJavaScriptEvent +=
+        [&](const std::shared_ptr<EvaluateJavaScriptResult>& r) { seen.push_back("result " + r->data.ToUtf8()); };
     view->OnReceiveScriptMessageEvent += [&](const std::shared_ptr<ReceiveScriptMessageResult>& r) {
         seen.push_back("message " + r->name.ToUtf8() + " " + r->data.ToUtf8());
     };
@@ -155,9 +154,8 @@ TEST_F(WebViewMessages, EachEventHearsOnlyItsOwnMessage) {
 // ---- still pictures ----
 
 std::vector<uint8_t> Checker(int w, int h) {
-    return WebViewTest::MakePng(w, h, [](int x, int y) {
-        return (x + y) % 2 ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 128);
-    });
+    return WebViewTest::MakePng(
+        w, h, [](int x, int y) { return (x + y) % 2 ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 128); });
 }
 
 TEST_F(WebViewMessages, AValidPictureShowsOpaqueOnTheRawImageWithItsOwnSize) {

@@ -94,8 +94,8 @@ TEST_F(WebViewStandIn, HidingTheViewSendsAStillPictureOfItsSize) {
 }
 
 TEST_F(WebViewStandIn, AScriptedMessageReplacesTheImitationsOwn) {
-    standIn->CallStatic("scriptMessage", {String("_reload"), String("OnGetQELWebViewBitmap"),
-                                          String(R"({"code":0,"data":"%%%"})")});
+    standIn->CallStatic("scriptMessage",
+                        {String("_reload"), String("OnGetQELWebViewBitmap"), String(R"({"code":0,"data":"%%%"})")});
     Ref<WebView> view = CreatedView();
     view->Reload();
     Deliver();

@@ -53,7 +53,8 @@ class BootTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* base = std::getenv("ORVANE_TEST_TMP");
-        root_ = fs::path(base ? base : "/tmp") / "boot" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ =
+            fs::path(base ? base : "/tmp") / "boot" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
         settings_ = nlohmann::json::parse(ReadAll(ORVANE_APP_SETTINGS));
@@ -70,8 +71,9 @@ protected:
 
     AppRun Boot(std::vector<std::string> args) {
         WriteAll(root_ / "settings.json", settings_.dump());
-        std::vector<std::string> argv = {ORVANE_APP, "--settings", (root_ / "settings.json").string(), "--press-clear",
-                                         "--game-frames", "10", "--max-seconds", "60"};
+        std::vector<std::string> argv = {
+            ORVANE_APP,      "--settings", (root_ / "settings.json").string(), "--press-clear", "--game-frames", "10",
+            "--max-seconds", "60"};
         argv.insert(argv.end(), args.begin(), args.end());
         const std::string log = (root_ / "out.txt").string();
         AppRun r;
@@ -85,7 +87,8 @@ protected:
 };
 
 constexpr const char* kDownloadDone = "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90";
-constexpr const char* kNoChange = "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0";
+constexpr const char* kNoChange =
+    "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0";
 
 TEST_F(BootTest, TheFirstBootDownloadsAndTheSecondBootsFromTheCache) {
     AppRun first = Boot({});

@@ -135,15 +135,15 @@ int main(int argc, char** argv) {
             wb = std::max(wb, p.benchmark.size());
             wr = std::max(wr, p.reference.size());
         }
-        std::string header = fmt::format("{:<{}}  {:<{}}  {:>10}  {:>10}  {:>7}  {:>6}  {}", "benchmark", wb, "reference",
-                                         wr, "time", "ref time", "ratio", "goal", "met");
+        std::string header = fmt::format("{:<{}}  {:<{}}  {:>10}  {:>10}  {:>7}  {:>6}  {}", "benchmark", wb,
+                                         "reference", wr, "time", "ref time", "ratio", "goal", "met");
         std::cout << header << "\n" << std::string(header.size(), '-') << "\n";
         for (const auto& p : pairs) {
             const std::map<std::string, double>& times = runs[Stem(p.file)];
             auto b = times.find(p.benchmark), r = times.find(p.reference);
             if (b == times.end() || r == times.end()) {
-                std::cout << fmt::format("{:<{}}  {:<{}}  missing from the run ({})\n", p.benchmark, wb, p.reference, wr,
-                                         p.file);
+                std::cout << fmt::format("{:<{}}  {:<{}}  missing from the run ({})\n", p.benchmark, wb, p.reference,
+                                         wr, p.file);
                 ++missing;
                 continue;
             }
@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
             if (p.goal != "-") ++goals;
             if (verdict == "yes") ++met;
             std::cout << fmt::format("{:<{}}  {:<{}}  {:>10}  {:>10}  {:>7.3f}  {:>6}  {}\n", p.benchmark, wb,
-                                     p.reference, wr, Human(b->second), Human(r->second), ratio, p.goal,
-                                     verdict);
+                                     p.reference, wr, Human(b->second), Human(r->second), ratio, p.goal, verdict);
         }
         if (!check) std::cout << "\n" << met << " of " << goals << " goals met\n";
         if (missing) std::cout << missing << " pairs missing from the run\n";

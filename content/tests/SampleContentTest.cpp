@@ -49,7 +49,8 @@ const Boot& BootOnce() {
     static const Boot boot = [] {
         Boot b;
         for (const auto& name : Split(CONTENT_METADATA_UNITS))
-            b.metadata.push_back(LoadMetadata(ReadBytes(kContent / "AotDlls" / (name + ".dll.bytes")), MetadataMode::SuperSet));
+            b.metadata.push_back(
+                LoadMetadata(ReadBytes(kContent / "AotDlls" / (name + ".dll.bytes")), MetadataMode::SuperSet));
         b.domainBefore = Orvane::Utility::Assembly::DomainAssemblies();
         for (const auto& name : Split(CONTENT_GAME_UNITS))
             b.units.push_back(&LoadCodeUnit(ReadBytes(kContent / "HotfixDlls" / (name + ".dll.bytes"))));
@@ -80,8 +81,7 @@ TEST_F(SampleContent, TheFifteenPlatformUnitsHaveMetadataThatLoadsInSuperSetMode
     ASSERT_EQ(names.size(), 15u);
     EXPECT_EQ(names[1], "Orvane.Core");
     const Boot& boot = BootOnce();
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_STREQ(ToName(boot.metadata[i]), "Ok") << names[i];
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_STREQ(ToName(boot.metadata[i]), "Ok") << names[i];
     // The framework's blob describes its types, the launcher among them.
     const auto core = ReadBytes(kContent / "AotDlls" / "Orvane.Core.dll.bytes");
     EXPECT_NE(std::string(core.begin(), core.end()).find("\"Orvane.OrvaneLauncher\""), std::string::npos);

@@ -384,7 +384,7 @@ void CatalogueState::FetchBundle(const BundleRef& b, std::function<void(bool, co
 }
 
 std::optional<std::vector<uint8_t>> CatalogueState::ReadAsset(const BundleRef& b, const std::string& path,
-                                                               std::string& error) {
+                                                              std::string& error) {
     auto file = OnHand(b);
     if (!file) {
         error = b.Label() + " is not on hand";
@@ -442,7 +442,8 @@ CatalogueState::Record* RecordOf(uint64_t id) { return g_state && id ? g_state->
 
 float DownloadStatus::Percent() const {
     if (TotalBytes <= 0) return IsDone ? 1.0f : 0.0f;
-    return static_cast<float>(static_cast<double>(std::min(DownloadedBytes, TotalBytes)) / static_cast<double>(TotalBytes));
+    return static_cast<float>(static_cast<double>(std::min(DownloadedBytes, TotalBytes)) /
+                              static_cast<double>(TotalBytes));
 }
 
 String TextAsset::text() const {
@@ -531,7 +532,8 @@ std::optional<std::vector<Location>> Locator::Locate(const Value& key) const {
         if (!e) continue;
         if (!out) out.emplace();
         for (const auto& l : e->locations)
-            out->push_back(Location{String(l.id), String(k), String(c->data.bundles[l.bundle].name), String(c->data.id)});
+            out->push_back(
+                Location{String(l.id), String(k), String(c->data.bundles[l.bundle].name), String(c->data.id)});
     }
     return out;
 }
@@ -704,9 +706,9 @@ Operation<std::vector<Locator>> AssetCatalogue::UpdateCatalogs(const std::vector
     for (std::size_t i = 0; i < ids.size(); ++i) {
         for (int part = 0; part < 2; ++part) {
             const std::string& cid = ids[i];
-            TransferRequest r = part == 0 ? self->Request(self->Server() + "/" + cid + ".json", "catalogue '" + cid + "'")
-                                          : self->Request(self->Server() + "/" + cid + ".sig",
-                                                          "catalogue '" + cid + "' signature");
+            TransferRequest r =
+                part == 0 ? self->Request(self->Server() + "/" + cid + ".json", "catalogue '" + cid + "'")
+                          : self->Request(self->Server() + "/" + cid + ".sig", "catalogue '" + cid + "' signature");
             r.maxBytes = part == 0 ? kMaxCatalogueBytes : kMaxSignatureBytes;
             r.done = [self, up, id, i, part, onBoth](TransferResult res) {
                 self->Post([self, up, id, i, part, onBoth, res = std::move(res)] {
@@ -776,7 +778,8 @@ Operation<TextAsset> AssetCatalogue::LoadTextAssetAsync(const Value& key) {
     if (!s) return {};
     uint64_t id = s->NewOp("LoadTextAssetAsync");
     CatalogueState* self = s.get();
-    s->WithAsset(key, [self, id](std::vector<uint8_t> bytes) { self->Succeed(id, TextAsset{std::move(bytes)}); }, id);
+    s->WithAsset(
+        key, [self, id](std::vector<uint8_t> bytes) { self->Succeed(id, TextAsset{std::move(bytes)}); }, id);
     return Operation<TextAsset>(id);
 }
 
@@ -809,15 +812,18 @@ Operation<SceneInstance> AssetCatalogue::LoadSceneAsync(const String& key, LoadS
     s->ops[id].scene = SceneOptions{mode, activateOnLoad, priority};
     std::weak_ptr<CatalogueState> weak = s;
     CatalogueState* self = s.get();
-    s->WithAsset(Value(key), [self, weak, id, key, mode](std::vector<uint8_t> bytes) {
-        try {
-            SceneData::Register(key, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            SceneManager::LoadScene(key, mode);
-        } catch (const std::exception& e) {
-            return self->Fail(id, "scene '" + key.ToUtf8() + "' cannot be loaded: " + e.what());
-        }
-        MainThread::Post(ScenePoll{weak, id, key, Time::frameCount()});
-    }, id);
+    s->WithAsset(
+        Value(key),
+        [self, weak, id, key, mode](std::vector<uint8_t> bytes) {
+            try {
+                SceneData::Register(key, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                SceneManager::LoadScene(key, mode);
+            } catch (const std::exception& e) {
+                return self->Fail(id, "scene '" + key.ToUtf8() + "' cannot be loaded: " + e.what());
+            }
+            MainThread::Post(ScenePoll{weak, id, key, Time::frameCount()});
+        },
+        id);
     return Operation<SceneInstance>(id);
 }
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,8 +64,9 @@ BundleReader BundleReader::OpenVerified(const std::string& path, std::int64_t si
                                         const std::string& label) {
     if (size < 0 || size > kMaxBundleBytes) Bad(label, "has an invalid size");
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) throw IOException(String("bundle '" + label + "' cannot be read: " + std::generic_category().message(errno)));
-    struct stat st{};
+    if (f.fd < 0)
+        throw IOException(String("bundle '" + label + "' cannot be read: " + std::generic_category().message(errno)));
+    struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) Bad(label, "is not a file");
     if (st.st_size != size) Bad(label, "has the wrong size");
 
@@ -102,7 +103,8 @@ BundleReader BundleReader::FromBytes(std::vector<std::uint8_t> bytes, const std:
 void BundleReader::Open() {
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(bytes_->size ? static_cast<const void*>(bytes_->data) : static_cast<const void*>(""), bytes_->size, 0, &err);
+    zip_source_t* src = zip_source_buffer_create(
+        bytes_->size ? static_cast<const void*>(bytes_->data) : static_cast<const void*>(""), bytes_->size, 0, &err);
     if (!src) {
         zip_error_fini(&err);
         Bad(label_, "cannot be opened");
@@ -214,7 +216,8 @@ void WriteBundle(const std::string& path, const std::vector<BundleAsset>& assets
         }
         // A fixed time makes a rebuild of the same content byte-identical.
         zip_file_set_mtime(z, static_cast<zip_uint64_t>(i), 315532800, 0);
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), a.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, a.compress ? 9 : 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), a.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 a.compress ? 9 : 0);
     }
     if (zip_close(z) != 0) fail("cannot write bundle " + path + ": " + zip_strerror(z));
 }

@@ -20,7 +20,7 @@ struct BundleEntry {
 };
 
 struct KeyLocation {
-    std::string id;          // the asset's path inside its bundle
+    std::string id;            // the asset's path inside its bundle
     std::uint32_t bundle = 0;  // index into the catalogue's bundles
 };
 

@@ -110,7 +110,8 @@ BuildReport BuildContent(const BuildOptions& o) {
                 a.asset.sourceFile = Source(base, Str(ad, "file", "asset '" + a.asset.path + "'")).string();
                 a.asset.compress = ad.value("compress", true);
                 for (const json& k : List(ad, "keys")) {
-                    if (!k.is_string() || k.get<std::string>().empty()) Bad("asset '" + a.asset.path + "' has a bad key");
+                    if (!k.is_string() || k.get<std::string>().empty())
+                        Bad("asset '" + a.asset.path + "' has a bad key");
                     a.keys.push_back(k.get<std::string>());
                 }
                 assets.push_back(std::move(a));

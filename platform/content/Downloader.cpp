@@ -1,7 +1,7 @@
 #include "platform/content/Downloader.h"
 
-#include <system_error>
 #include <curl/curl.h>
+#include <system_error>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +15,8 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/content/Trust.h"
 
@@ -96,10 +96,10 @@ struct Downloader::Impl {
     std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
     std::deque<std::unique_ptr<Transfer>> checks;    // guarded by mutex
     std::condition_variable checksCv;
-    bool stop = false;                               // guarded by mutex
-    std::atomic<bool> stopping{false};               // no callbacks once set
-    std::list<std::unique_ptr<Transfer>> waiting;    // worker only
-    std::list<std::unique_ptr<Transfer>> active;     // worker only
+    bool stop = false;                             // guarded by mutex
+    std::atomic<bool> stopping{false};             // no callbacks once set
+    std::list<std::unique_ptr<Transfer>> waiting;  // worker only
+    std::list<std::unique_ptr<Transfer>> active;   // worker only
     std::thread worker;
     std::vector<std::thread> checkers;
 
@@ -182,7 +182,7 @@ struct Downloader::Impl {
             error = "cannot be written: " + std::string(std::generic_category().message(errno));
             return false;
         }
-        struct stat st{};
+        struct stat st {};
         ::fstat(t.fd, &st);
         t.have = st.st_size;
         if (t.have > t.req.expectedSize) {
@@ -231,7 +231,8 @@ struct Downloader::Impl {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
         curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        if (t->IsFile() && t->have > 0) curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t->have));
+        if (t->IsFile() && t->have > 0)
+            curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t->have));
         if (!t->IsFile()) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->req.maxBytes));
         t->errbuf[0] = 0;
         curl_multi_add_handle(multi, e);
@@ -284,7 +285,8 @@ struct Downloader::Impl {
         }
         if (std::rename(t->partPath.c_str(), t->req.targetPath.c_str()) != 0) {
             ::unlink(t->partPath.c_str());
-            return Finish(std::move(t), false, "cannot be stored: " + std::string(std::generic_category().message(errno)));
+            return Finish(std::move(t), false,
+                          "cannot be stored: " + std::string(std::generic_category().message(errno)));
         }
         Finish(std::move(t), true, {});
     }
@@ -355,10 +357,8 @@ struct Downloader::Impl {
             case CURLE_SEND_ERROR:
             case CURLE_GOT_NOTHING:
             case CURLE_HTTP2:
-            case CURLE_HTTP2_STREAM:
-                return Retry(std::move(t), "download failed (" + why + ")");
-            default:
-                return Finish(std::move(t), false, "download failed (" + why + ")");
+            case CURLE_HTTP2_STREAM: return Retry(std::move(t), "download failed (" + why + ")");
+            default: return Finish(std::move(t), false, "download failed (" + why + ")");
         }
     }
 

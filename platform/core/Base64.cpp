@@ -21,9 +21,9 @@ constexpr std::array<int8_t, 128> table = MakeTable();
 bool Skipped(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 [[noreturn]] void Invalid() {
-    throw FormatException(String(
-        "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
-        "characters, or an illegal character among the padding characters."));
+    throw FormatException(
+        String("The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
+               "characters, or an illegal character among the padding characters."));
 }
 
 }  // namespace

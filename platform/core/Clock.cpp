@@ -48,7 +48,8 @@ LocalTime Clock::ToLocal(UtcTime t) {
 LocalTime Clock::LocalNow() {
     auto src = Current();
     UtcTime now = src->UtcNow();
-    return LocalTime(now.time_since_epoch() + std::chrono::duration_cast<std::chrono::microseconds>(src->LocalOffset(now)));
+    return LocalTime(now.time_since_epoch() +
+                     std::chrono::duration_cast<std::chrono::microseconds>(src->LocalOffset(now)));
 }
 
 void Clock::SetSource(std::shared_ptr<IClockSource> source) {

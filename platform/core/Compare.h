@@ -32,17 +32,13 @@ int CompareTo(F a, F b) noexcept {
 
 template <class T>
     requires(std::integral<T> || std::is_enum_v<T>)
-constexpr int CompareTo(T a, T b) noexcept {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
+constexpr int CompareTo(T a, T b) noexcept { return a < b ? -1 : (b < a ? 1 : 0); }
 
 template <class T>
     requires requires(const T& a, const T& b) {
         { a.CompareTo(b) } -> std::convertible_to<int>;
     }
-int CompareTo(const T& a, const T& b) {
-    return static_cast<int>(a.CompareTo(b));
-}
+int CompareTo(const T& a, const T& b) { return static_cast<int>(a.CompareTo(b)); }
 
 template <class T>
     requires requires(const T& a, const T& b) {

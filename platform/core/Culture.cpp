@@ -120,8 +120,8 @@ void Culture::ResetCurrent() { threadCurrent = nullptr; }
 void Culture::SetDefault(const Culture& culture) { processDefault.store(&culture, std::memory_order_release); }
 
 int Culture::Compare(std::u16string_view a, std::u16string_view b, bool ignoreCase) const {
-    const UCollationResult r = ucol_strcoll(Collator(ignoreCase), a.data(), static_cast<int32_t>(a.size()),
-                                            b.data(), static_cast<int32_t>(b.size()));
+    const UCollationResult r = ucol_strcoll(Collator(ignoreCase), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                            static_cast<int32_t>(b.size()));
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
@@ -129,9 +129,9 @@ TextMatch Culture::Search(std::u16string_view source, std::u16string_view value,
                           bool last) const {
     if (source.empty() || static_cast<size_t>(start) >= source.size()) return {};
     UErrorCode status = U_ZERO_ERROR;
-    UStringSearch* s = usearch_openFromCollator(value.data(), static_cast<int32_t>(value.size()), source.data(),
-                                                static_cast<int32_t>(source.size()), Collator(ignoreCase), nullptr,
-                                                &status);
+    UStringSearch* s =
+        usearch_openFromCollator(value.data(), static_cast<int32_t>(value.size()), source.data(),
+                                 static_cast<int32_t>(source.size()), Collator(ignoreCase), nullptr, &status);
     if (U_FAILURE(status)) throw InvalidOperationException(String("Text search could not be started."));
     const int32_t at = last ? usearch_last(s, &status) : usearch_following(s, start, &status);
     TextMatch m;

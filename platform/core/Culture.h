@@ -30,9 +30,9 @@ public:
 
     // The calling thread's culture: its own when set, else the process default.
     static const Culture& Current();
-    static void SetCurrent(const Culture& culture);   // calling thread only
-    static void ResetCurrent();                       // back to the process default
-    static void SetDefault(const Culture& culture);   // threads without their own
+    static void SetCurrent(const Culture& culture);  // calling thread only
+    static void ResetCurrent();                      // back to the process default
+    static void SetDefault(const Culture& culture);  // threads without their own
 
     const String& Name() const noexcept { return name_; }
     const String& DecimalSeparator() const noexcept { return decimal_; }

@@ -22,8 +22,8 @@ year_month_day Civil(int64_t ticks) {
 }
 
 [[noreturn]] void Unrepresentable() {
-    throw ArgumentOutOfRangeException(
-        "value", String("The added or subtracted value results in an un-representable DateTime."));
+    throw ArgumentOutOfRangeException("value",
+                                      String("The added or subtracted value results in an un-representable DateTime."));
 }
 
 int64_t DateTicks(int y, int m, int d) {
@@ -88,7 +88,9 @@ DateTime DateTime::AddTicks(int64_t ticks) const {
 DateTime DateTime::AddUnits(double value, int64_t ticksPerUnit) const {
     if (!std::isfinite(value)) Unrepresentable();
     const double integral = std::trunc(value);
-    if (std::fabs(integral) > static_cast<double>(MaxTicks / ticksPerUnit)) Unrepresentable();  // NOLINT(bugprone-integer-division): whole units only, so the floored quotient is the exact bound against overflow
+    if (std::fabs(integral) > static_cast<double>(MaxTicks / ticksPerUnit))
+        Unrepresentable();  // NOLINT(bugprone-integer-division): whole units only, so the floored quotient is the exact
+                            // bound against overflow
     const int64_t ticks = static_cast<int64_t>(integral) * ticksPerUnit +
                           static_cast<int64_t>((value - integral) * static_cast<double>(ticksPerUnit));
     return AddTicks(ticks);

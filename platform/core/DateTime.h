@@ -93,9 +93,7 @@ public:
     // "yyyy-MM-dd HH:mm:ss.fffffff".
     String ToString() const;
 
-    friend TimeSpan operator-(const DateTime& a, const DateTime& b) noexcept {
-        return TimeSpan(a.ticks_ - b.ticks_);
-    }
+    friend TimeSpan operator-(const DateTime& a, const DateTime& b) noexcept { return TimeSpan(a.ticks_ - b.ticks_); }
     friend bool operator==(const DateTime& a, const DateTime& b) noexcept { return a.ticks_ == b.ticks_; }
     friend std::strong_ordering operator<=>(const DateTime& a, const DateTime& b) noexcept {
         return a.ticks_ <=> b.ticks_;

@@ -38,10 +38,9 @@ public:
     // Wraps any other callable. Each wrapping is a new identity. A captureless
     // lambda is wrapped too: were it left to convert to Fn, it could not be passed
     // where a Delegate is expected (two user conversions in a row).
-    template <class F,
-              std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> && !std::is_same_v<std::decay_t<F>, Fn> &&
-                                   std::is_invocable_r_v<R, F&, A...>,
-                               int> = 0>
+    template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
+                                            !std::is_same_v<std::decay_t<F>, Fn> && std::is_invocable_r_v<R, F&, A...>,
+                                        int> = 0>
     Delegate(F&& f) {
         auto box = std::make_shared<std::decay_t<F>>(std::forward<F>(f));
         target_ = box.get();

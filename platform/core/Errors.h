@@ -29,12 +29,11 @@ private:
 };
 
 // NOLINTBEGIN(bugprone-macro-parentheses): Name and Base are a class name and a base-class name
-#define PLATFORM_ERROR_KIND(Name, Base, FullName, DefaultMessage)               \
-    class Name : public Base {                                                  \
-    public:                                                                     \
-        explicit Name(String message = nullptr)                                 \
-            : Base(message.IsNull() ? String(DefaultMessage) : message) {}      \
-        const char* TypeName() const noexcept override { return FullName; }    \
+#define PLATFORM_ERROR_KIND(Name, Base, FullName, DefaultMessage)                                              \
+    class Name : public Base {                                                                                 \
+    public:                                                                                                    \
+        explicit Name(String message = nullptr) : Base(message.IsNull() ? String(DefaultMessage) : message) {} \
+        const char* TypeName() const noexcept override { return FullName; }                                    \
     };
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -69,8 +68,7 @@ PLATFORM_ERROR_KIND(FileNotFoundException, IOException, "System.IO.FileNotFoundE
 PLATFORM_ERROR_KIND(DirectoryNotFoundException, IOException, "System.IO.DirectoryNotFoundException",
                     "Attempted to access a path that is not on the disk.")
 // Another process holds the file in a way that excludes this access.
-PLATFORM_ERROR_KIND(SharingViolationException, IOException, "System.IO.IOException",
-                    "Sharing violation on path.")
+PLATFORM_ERROR_KIND(SharingViolationException, IOException, "System.IO.IOException", "Sharing violation on path.")
 // An object graph that cannot be written (a type not marked serializable) or a
 // byte stream that is not a valid object-graph stream.
 PLATFORM_ERROR_KIND(SerializationException, SystemException, "System.Runtime.Serialization.SerializationException",

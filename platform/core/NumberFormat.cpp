@@ -18,8 +18,14 @@ void IncrementMagnitude(fmt::memory_buffer& b) {
     while (i > 0) {
         char& c = b.data()[--i];
         if (c == '.') continue;
-        if (c == '-') { ++i; break; }
-        if (c != '9') { ++c; return; }
+        if (c == '-') {
+            ++i;
+            break;
+        }
+        if (c != '9') {
+            ++c;
+            return;
+        }
         c = '0';
     }
     // Carried out of the leading digit: a new "1" after the sign.
@@ -78,7 +84,10 @@ String FinishShortest(std::string s) {
 
 void NumberFormat::AppendFixed(std::u16string& out, double v, int decimals, const Culture& culture, bool grouped) {
     if (decimals < 0 || decimals > 99) throw ArgumentOutOfRangeException("decimals");
-    if (std::isnan(v)) { out.append(u"NaN"); return; }
+    if (std::isnan(v)) {
+        out.append(u"NaN");
+        return;
+    }
     if (std::isinf(v)) {
         if (v < 0) out.append(culture.NegativeSign().View());
         out.append(u"Infinity");

@@ -20,8 +20,7 @@ public:
     // "N<decimals>": as Fixed, with the culture's group separator every three digits.
     static String Grouped(double v, int decimals, const Culture& culture = Culture::Current());
     // Appends the Fixed text to out; the fast path of the callers that build texts.
-    static void AppendFixed(std::u16string& out, double v, int decimals, const Culture& culture,
-                            bool grouped = false);
+    static void AppendFixed(std::u16string& out, double v, int decimals, const Culture& culture, bool grouped = false);
 
     // Shortest round-trip text, invariant symbols ("1.5", "1E+20", "NaN", "-Infinity").
     static String Shortest(double v);

@@ -58,12 +58,14 @@ inline int64_t SaturatingToInt64(double v) noexcept { return SaturatingTruncate<
 // the type (or NaN) raises OverflowException.
 inline int32_t ToInt32Rounded(double v) {
     const double r = RoundHalfEven(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw OverflowException(String("Value was either too large or too small for an Int32."));
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw OverflowException(String("Value was either too large or too small for an Int32."));
     return static_cast<int32_t>(r);
 }
 inline int64_t ToInt64Rounded(double v) {
     const double r = RoundHalfEven(v);
-    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) throw OverflowException(String("Value was either too large or too small for an Int64."));
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        throw OverflowException(String("Value was either too large or too small for an Int64."));
     return static_cast<int64_t>(r);
 }
 

@@ -95,10 +95,8 @@ void TypeRegistry::Place(CodeUnit& unit, Type& type, const String& ns, const Str
     type.namespace_ = String::IsNullOrEmpty(ns) ? String::Empty() : ns;
     type.name_ = name;
     type.declaring_ = declaring;
-    if (declaring)
-        type.fullName_ = declaring->FullName() + String("+") + name;
-    else
-        type.fullName_ = type.namespace_.IsEmpty() ? name : type.namespace_ + String(".") + name;
+    if (declaring) type.fullName_ = declaring->FullName() + String("+") + name;
+    else type.fullName_ = type.namespace_.IsEmpty() ? name : type.namespace_ + String(".") + name;
     type.unit_ = &unit;
     type.explicit_ = true;
 }
@@ -130,7 +128,8 @@ void TypeRegistry::PlaceConstructed(Type& type, const Type& definition, const st
 }
 
 const Type& TypeRegistry::RegisterDynamic(CodeUnit& unit, const String& ns, const String& name, const Type* base,
-                                          TypeFlags flags, std::function<std::shared_ptr<Object>(const Type&)> factory) {
+                                          TypeFlags flags,
+                                          std::function<std::shared_ptr<Object>(const Type&)> factory) {
     Type* t = nullptr;
     {
         Registry& r = Reg();
@@ -321,15 +320,18 @@ bool SameParameters(const MethodInfo& a, const MethodInfo& b) { return a.Paramet
 }  // namespace
 
 std::vector<const FieldInfo*> Type::GetFields(MemberSet set) const {
-    return Listing<FieldInfo>(this, set, [](const Type* t) -> const auto& { return t->fields_; });
+    return Listing<FieldInfo>(
+        this, set, [](const Type* t) -> const auto& { return t->fields_; });
 }
 
 std::vector<const PropertyInfo*> Type::GetProperties(MemberSet set) const {
-    return Listing<PropertyInfo>(this, set, [](const Type* t) -> const auto& { return t->props_; });
+    return Listing<PropertyInfo>(
+        this, set, [](const Type* t) -> const auto& { return t->props_; });
 }
 
 std::vector<const MethodInfo*> Type::GetMethods(MemberSet set) const {
-    auto all = Listing<MethodInfo>(this, set, [](const Type* t) -> const auto& { return t->methods_; });
+    auto all = Listing<MethodInfo>(
+        this, set, [](const Type* t) -> const auto& { return t->methods_; });
     // An override replaces the method it overrides.
     std::vector<const MethodInfo*> out;
     for (const MethodInfo* m : all) {
@@ -424,9 +426,7 @@ std::vector<std::shared_ptr<Attribute>> MethodInfo::GetCustomAttributes(const Ty
     });
 }
 
-bool MethodInfo::IsDefined(const Type* kind, bool inherit) const {
-    return !GetCustomAttributes(kind, inherit).empty();
-}
+bool MethodInfo::IsDefined(const Type* kind, bool inherit) const { return !GetCustomAttributes(kind, inherit).empty(); }
 
 Value MethodInfo::Invoke(Object* target, const std::vector<Value>& args) const {
     if (!IsStatic()) {

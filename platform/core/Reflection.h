@@ -147,7 +147,8 @@ public:
 
 private:
     friend class TypeRegistry;
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     explicit Type(std::type_index cpp) : cpp_(cpp) {}
 
     std::type_index cpp_;
@@ -224,7 +225,7 @@ private:
     std::atomic<const Type**> slots_{nullptr};
     std::atomic<size_t> count_{0};
     size_t capacity_ = 0;
-    std::vector<std::unique_ptr<const Type*[]>> blocks_;  // every block, for the process
+    std::vector<std::unique_ptr<const Type*[]>> blocks_;            // every block, for the process
     std::unordered_map<String, const Type*, TypeNameHash> byName_;  // under the registry's lock
 };
 
@@ -272,7 +273,8 @@ public:
                                        std::function<std::shared_ptr<Object>(const Type&)> factory = nullptr);
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     template <class T>
     static TypeBuilder<T> Define(CodeUnit& unit, const String& ns, const String& name, const Type* declaring);
     static Type& Mutable(const std::type_info& info);
@@ -449,6 +451,4 @@ std::shared_ptr<Attribute> MakeAttribute(X&&... args) {
 #define REFLECT_FIELD(Class, member, ...) Field(#member, &Class::member __VA_OPT__(, ) __VA_ARGS__)
 #define REFLECT_METHOD(Class, member, ...) Method(#member, &Class::member __VA_OPT__(, ) __VA_ARGS__)
 
-namespace Platform {
-
-}  // namespace Platform
+namespace Platform {}  // namespace Platform

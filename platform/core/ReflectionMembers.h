@@ -37,7 +37,8 @@ protected:
     String name_;
     const Type* declaring_ = nullptr;
     MemberFlags flags_ = MemberFlags::Public;
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
 };
 
 class FieldInfo final : public MemberInfo {
@@ -51,7 +52,8 @@ public:
     void SetValue(Object* target, const Value& value) const;
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     Object* Check(Object* target) const;
     const Type* type_ = nullptr;
     std::function<Value(Object*)> get_;
@@ -75,7 +77,8 @@ public:
     void SetValue(Object* target, const Value& value, const std::vector<Value>& index) const;
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     Object* Check(Object* target) const;
     const Type* type_ = nullptr;
     std::vector<const Type*> index_;
@@ -106,7 +109,8 @@ public:
     Value Invoke(Object* target, const std::vector<Value>& args) const;
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     std::vector<const Type*> params_;
     const Type* return_ = nullptr;
     std::vector<std::shared_ptr<Attribute>> attributes_;
@@ -123,7 +127,8 @@ public:
     std::shared_ptr<Object> Invoke(const std::vector<Value>& args) const;
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     std::vector<const Type*> params_;
     std::function<bool(const std::vector<Value>&)> accepts_;
     std::function<std::shared_ptr<Object>(const std::vector<Value>&)> invoke_;
@@ -401,8 +406,7 @@ TypeBuilder<T>& TypeBuilder<T>::AddMethod(const String& name, MemberFlags flags,
 
 template <class T>
 template <class C, class R, class... A>
-TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (C::*method)(A...), MemberFlags flags,
-                                       Attributes attrs) {
+TypeBuilder<T>& TypeBuilder<T>::Method(const String& name, R (C::*method)(A...), MemberFlags flags, Attributes attrs) {
     static_assert(std::is_base_of_v<C, T>);
     return AddMethod<R, A...>(name, flags, std::move(attrs),
                               [method](T* self, auto&... a) -> decltype(auto) { return (self->*method)(a...); });

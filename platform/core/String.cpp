@@ -38,12 +38,21 @@ std::string Utf16ToUtf8(std::u16string_view units) {
 
 bool IsWhiteSpace(char16_t c) noexcept {
     switch (c) {
-        case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-        case 0x205F: case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
+        case u' ':
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return c >= 0x2000 && c <= 0x200A;
     }
 }
 
@@ -241,8 +250,6 @@ std::strong_ordering operator<=>(const String& a, const String& b) noexcept {
     return a.View().compare(b.View()) <=> 0;
 }
 
-size_t String::Hash() const noexcept {
-    return data_ ? std::hash<std::u16string_view>()(*data_) : 0x9e3779b9u;
-}
+size_t String::Hash() const noexcept { return data_ ? std::hash<std::u16string_view>()(*data_) : 0x9e3779b9u; }
 
 }  // namespace Platform

@@ -16,14 +16,14 @@ namespace Platform {
 
 class String {
 public:
-    String() noexcept = default;                 // null
-    String(std::nullptr_t) noexcept {}            // null
-    String(const char* utf8);                     // a null pointer gives null
+    String() noexcept = default;        // null
+    String(std::nullptr_t) noexcept {}  // null
+    String(const char* utf8);           // a null pointer gives null
     String(std::string_view utf8);
     String(const std::string& utf8) : String(std::string_view(utf8)) {}
     String(std::u16string units);
     String(std::u16string_view units);
-    String(const char16_t* units);                // a null pointer gives null
+    String(const char16_t* units);  // a null pointer gives null
 
     static const String& Empty();
 
@@ -38,9 +38,7 @@ public:
     char16_t operator[](int32_t index) const;
 
     // The units; a null String gives an empty view.
-    std::u16string_view View() const noexcept {
-        return data_ ? std::u16string_view(*data_) : std::u16string_view();
-    }
+    std::u16string_view View() const noexcept { return data_ ? std::u16string_view(*data_) : std::u16string_view(); }
     // UTF-8 text; invalid UTF-16 becomes U+FFFD; null gives "".
     std::string ToUtf8() const;
 

@@ -37,36 +37,25 @@ String ToText(const std::exception& e);
 
 template <std::integral I>
     requires(!std::is_same_v<I, bool> && !std::is_same_v<I, char16_t> && !std::is_same_v<I, char>)
-String ToText(I v) {
-    return String(fmt::format("{}", v));
-}
+String ToText(I v) { return String(fmt::format("{}", v)); }
 
 template <class E>
-    requires std::is_enum_v<E>
-String ToText(E e) {
-    return Value(e).ToString();
-}
+    requires std::is_enum_v<E> String ToText(E e) { return Value(e).ToString(); }
 
 template <class T>
-    requires std::is_base_of_v<Object, T>
-String ToText(const std::shared_ptr<T>& p) {
-    return p ? p->ToString() : String::Empty();
-}
+    requires std::is_base_of_v<Object, T> String ToText(const std::shared_ptr<T>& p) {
+        return p ? p->ToString() : String::Empty();
+    }
 
 template <class T>
-    requires std::is_base_of_v<Object, T>
-String ToText(const T* p) {
-    return p ? p->ToString() : String::Empty();
-}
+    requires std::is_base_of_v<Object, T> String ToText(const T* p) { return p ? p->ToString() : String::Empty(); }
 
 // Any other type with its own ToString().
 template <class T>
     requires(!std::is_base_of_v<Object, T> && requires(const T& t) {
         { t.ToString() } -> std::convertible_to<String>;
     })
-String ToText(const T& t) {
-    return t.ToString();
-}
+String ToText(const T& t) { return t.ToString(); }
 
 template <class T>
 String ToText(const std::optional<T>& o) {

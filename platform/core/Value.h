@@ -21,8 +21,24 @@ struct EnumBox {
 
 class Value {
 public:
-    enum class Kind { Null, Bool, Char, SByte, Byte, Int16, UInt16, Int32, UInt32, Int64, UInt64, Single, Double,
-                      String, Enum, Object };
+    enum class Kind {
+        Null,
+        Bool,
+        Char,
+        SByte,
+        Byte,
+        Int16,
+        UInt16,
+        Int32,
+        UInt32,
+        Int64,
+        UInt64,
+        Single,
+        Double,
+        String,
+        Enum,
+        Object
+    };
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
@@ -40,7 +56,9 @@ public:
     Value(unsigned long long v) : v_(static_cast<uint64_t>(v)) {}
     Value(float v) : v_(v) {}
     Value(double v) : v_(v) {}
-    Value(String v) : v_(std::move(v)) { if (std::get<String>(v_).IsNull()) v_ = std::monostate{}; }
+    Value(String v) : v_(std::move(v)) {
+        if (std::get<String>(v_).IsNull()) v_ = std::monostate{};
+    }
     Value(const char* v) : Value(String(v)) {}
     template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
     Value(std::shared_ptr<T> o) {
@@ -91,9 +109,9 @@ public:
 
 private:
     template <class T>
-    using Storage = std::conditional_t<std::is_same_v<T, long> || std::is_same_v<T, long long>, int64_t,
-                    std::conditional_t<std::is_same_v<T, unsigned long> || std::is_same_v<T, unsigned long long>,
-                                       uint64_t, T>>;
+    using Storage = std::conditional_t<
+        std::is_same_v<T, long> || std::is_same_v<T, long long>, int64_t,
+        std::conditional_t<std::is_same_v<T, unsigned long> || std::is_same_v<T, unsigned long long>, uint64_t, T>>;
 
     std::variant<std::monostate, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
                  uint64_t, float, double, String, EnumBox, std::shared_ptr<Object>>

@@ -57,7 +57,9 @@ void Animator::SetCurrentState(int32_t layer, const String& stateName, float nor
     At(layer).current = MakeState(layer, stateName, normalizedTime);
 }
 
-void Animator::SetNormalizedTime(int32_t layer, float normalizedTime) { At(layer).current.normalizedTime = normalizedTime; }
+void Animator::SetNormalizedTime(int32_t layer, float normalizedTime) {
+    At(layer).current.normalizedTime = normalizedTime;
+}
 
 void Animator::SetNextState(int32_t layer, const String& stateName, float normalizedTime) {
     At(layer).next = MakeState(layer, stateName, normalizedTime);

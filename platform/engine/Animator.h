@@ -12,8 +12,8 @@
 namespace Platform {
 
 struct AnimatorStateInfo {
-    String name;          // the state's own name
-    String fullPathName;  // "Layer.State"
+    String name;                // the state's own name
+    String fullPathName;        // "Layer.State"
     int32_t shortNameHash = 0;  // Animator::StringToHash(name); 0 when there is no state
     int32_t fullPathHash = 0;
     // Elapsed play time over the state's length: the integer part counts

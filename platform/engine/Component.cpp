@@ -12,10 +12,8 @@ Ref<Transform> Component::transform() const {
 String Component::GetName() const { return owner_ ? owner_->GetName() : EngineObject::GetName(); }
 
 void Component::SetName(String name) {
-    if (owner_)
-        owner_->SetName(std::move(name));
-    else
-        EngineObject::SetName(std::move(name));
+    if (owner_) owner_->SetName(std::move(name));
+    else EngineObject::SetName(std::move(name));
 }
 
 Ref<Component> Component::GetComponent(const Type& type) const {

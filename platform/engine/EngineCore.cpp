@@ -16,10 +16,8 @@ namespace {
 
 String DefaultDataPath(const char* leaf) {
     std::filesystem::path base;
-    if (const char* t = std::getenv("ORVANE_TEST_TMP"); t && *t)
-        base = t;
-    else
-        base = std::filesystem::temp_directory_path() / "orvane-data";
+    if (const char* t = std::getenv("ORVANE_TEST_TMP"); t && *t) base = t;
+    else base = std::filesystem::temp_directory_path() / "orvane-data";
     return String((base / leaf).string());
 }
 
@@ -161,9 +159,7 @@ void EngineCore::ResetState() {
 
 namespace {
 
-bool Runnable(Behaviour* b) {
-    return b && !b->IsDestroyed() && b->isActiveAndEnabled();
-}
+bool Runnable(Behaviour* b) { return b && !b->IsDestroyed() && b->isActiveAndEnabled(); }
 
 void Compact(EngineState& s) {
     if (!s.listsDirty) return;
@@ -302,16 +298,12 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
         bool ready = false;
         switch (r->wait.GetKind()) {
             case Yield::Kind::None:
-            case Yield::Kind::NextFrame:
-                ready = true;
-                break;
+            case Yield::Kind::NextFrame: ready = true; break;
             case Yield::Kind::Seconds:
                 r->waited += s.deltaTime;
                 ready = r->waited >= r->wait.SecondsValue();
                 break;
-            case Yield::Kind::Until:
-                try {
-                    ready = r->wait.Predicate()();
+            case Yield::Kind::Until: try { ready = r->wait.Predicate()();
                 } catch (const std::exception& e) {
                     r->done = true;
                     EngineCore::LogCallbackError(e, r->owner);
@@ -322,9 +314,7 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
                     continue;
                 }
                 break;
-            case Yield::Kind::RoutineEnd:
-                ready = r->wait.Routine().IsDone();
-                break;
+            case Yield::Kind::RoutineEnd: ready = r->wait.Routine().IsDone(); break;
         }
         if (ready && !r->done) {
             Resume(*r);

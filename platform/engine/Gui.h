@@ -19,16 +19,16 @@
 namespace Platform {
 
 enum class GuiCallKind {
-    Scale,           // value = x scale, lo = y scale, hi = z scale
-    Space,           // value = pixels
-    Toggle,          // text, selected = value shown (0/1), result = returned (0/1)
-    Button,          // text, maxWidth, result = pressed (0/1)
-    Label,           // text, maxWidth
-    Slider,          // value, lo, hi, result = returned value
-    SelectionGrid,   // texts, columns, selected, result = returned index
+    Scale,          // value = x scale, lo = y scale, hi = z scale
+    Space,          // value = pixels
+    Toggle,         // text, selected = value shown (0/1), result = returned (0/1)
+    Button,         // text, maxWidth, result = pressed (0/1)
+    Label,          // text, maxWidth
+    Slider,         // value, lo, hi, result = returned value
+    SelectionGrid,  // texts, columns, selected, result = returned index
     BeginHorizontal,
     EndHorizontal,
-    BeginVertical,   // text = style name
+    BeginVertical,  // text = style name
     EndVertical,
     Window,          // id, rect, text = title
     WindowFunction,  // id: the window function of window `id` starts

@@ -114,8 +114,8 @@ bool DecodeJpeg(std::span<const uint8_t> data, DecodedImage& out) {
     // through it, so it is set before and again after creation.
     job.info.client_data = &job;
 
-    bool ok = JpegReadHeader(job, data.data(), data.size()) &&
-              WithinCaps(job.info.output_width, job.info.output_height);
+    bool ok =
+        JpegReadHeader(job, data.data(), data.size()) && WithinCaps(job.info.output_width, job.info.output_height);
     PixelBytes pixels;
     if (ok) {
         const size_t stride = static_cast<size_t>(job.info.output_width) * 4;

@@ -174,7 +174,9 @@ void CaptureSink::Clear() {
 
 ConsoleSink::ConsoleSink(bool colour) : colour_(colour) {}
 
-std::shared_ptr<ConsoleSink> ConsoleSink::ForStdout() { return std::make_shared<ConsoleSink>(isatty(STDOUT_FILENO) == 1); }
+std::shared_ptr<ConsoleSink> ConsoleSink::ForStdout() {
+    return std::make_shared<ConsoleSink>(isatty(STDOUT_FILENO) == 1);
+}
 
 namespace {
 
@@ -185,10 +187,10 @@ const char* Ansi(std::string_view name) {
         const char* code;
     };
     static constexpr Entry table[] = {
-        {"black", "30"},        {"blue", "94"},   {"brown", "33"},  {"cyan", "96"},   {"darkblue", "34"},
-        {"fuchsia", "95"},      {"green", "32"},  {"grey", "90"},   {"lightblue", "94"}, {"lime", "92"},
-        {"maroon", "31"},       {"navy", "34"},   {"olive", "33"},  {"orange", "38;5;208"}, {"purple", "35"},
-        {"red", "91"},          {"silver", "37"}, {"teal", "36"},   {"white", "97"},  {"yellow", "93"},
+        {"black", "30"},   {"blue", "94"},   {"brown", "33"}, {"cyan", "96"},         {"darkblue", "34"},
+        {"fuchsia", "95"}, {"green", "32"},  {"grey", "90"},  {"lightblue", "94"},    {"lime", "92"},
+        {"maroon", "31"},  {"navy", "34"},   {"olive", "33"}, {"orange", "38;5;208"}, {"purple", "35"},
+        {"red", "91"},     {"silver", "37"}, {"teal", "36"},  {"white", "97"},        {"yellow", "93"},
     };
     for (const auto& e : table)
         if (e.name == name) return e.code;
@@ -223,7 +225,8 @@ std::string ConsoleSink::Render(const LogEntry& e) const {
                     }
                 } else if (tag.starts_with("color=")) {
                     std::string_view v = tag.substr(6);
-                    if (!v.empty() && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
+                    if (!v.empty() && (v.front() == '"' || v.front() == '\''))
+                        v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
                     if (colour_) {
                         const char* code = Ansi(v);
                         stack.push_back(code ? code : "39");

@@ -7,7 +7,9 @@ namespace Platform {
 
 namespace {
 
-void LogEvent(RenderTargetEventKind kind, int32_t id) { EngineCore::S().periphery.renderTargetLog.push_back({kind, id}); }
+void LogEvent(RenderTargetEventKind kind, int32_t id) {
+    EngineCore::S().periphery.renderTargetLog.push_back({kind, id});
+}
 
 Color Stored(Color c) { return TextureFormats::Quantise(TextureFormat::RGBA32, c); }
 

@@ -80,9 +80,8 @@ public:
         MessageTable t;
         for (const auto& [name, fn] : entries) {
             auto m = fn;
-            t.entries_.emplace_back(String(name), [m](Behaviour& b, const String& arg) {
-                (static_cast<C&>(b).*m)(arg);
-            });
+            t.entries_.emplace_back(String(name),
+                                    [m](Behaviour& b, const String& arg) { (static_cast<C&>(b).*m)(arg); });
         }
         return t;
     }

@@ -34,8 +34,8 @@ void EngineCore::Attach(SceneObject& go, std::shared_ptr<Component> c, const std
             const Component& other = *existing;
             if (!other.IsDestroyed() && typeid(other) == typeid(added))
                 throw InvalidOperationException(String("The scene object '") + go.GetName() +
-                                                String("' already has a component of type ") +
-                                                c->GetType().FullName() + String(", which allows only one."));
+                                                String("' already has a component of type ") + c->GetType().FullName() +
+                                                String(", which allows only one."));
         }
     }
     c->owner_ = &go;
@@ -69,7 +69,8 @@ Ref<Component> SceneObject::AddComponent(const Type& type) {
     if (IsDestroyed()) throw NullReferenceException();
     if (type.IsAbstract() || type.IsInterface() || !type.HasDefaultConstructor())
         throw ArgumentException(String("Type ") + type.FullName() +
-                                String(" is not a concrete component type with a parameterless constructor."), "type");
+                                    String(" is not a concrete component type with a parameterless constructor."),
+                                "type");
     auto obj = type.CreateInstance();
     auto c = std::dynamic_pointer_cast<Component>(obj);
     if (!c) throw ArgumentException(String("Type ") + type.FullName() + String(" is not a component type."), "type");
@@ -139,8 +140,7 @@ void EngineCore::ApplyActivity(const std::vector<SceneObject*>& subtree, const s
 }
 
 void SceneObject::SetLayer(int32_t layer) {
-    if (layer < 0 || layer > 31)
-        throw ArgumentOutOfRangeException("layer", "A layer must be in the range 0 to 31.");
+    if (layer < 0 || layer > 31) throw ArgumentOutOfRangeException("layer", "A layer must be in the range 0 to 31.");
     layer_ = layer;
 }
 

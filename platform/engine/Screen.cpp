@@ -20,7 +20,9 @@ void Screen::SetOrientation(ScreenOrientation o) {
     SettingsLog::Record("Screen.orientation", static_cast<int32_t>(o));
 }
 
-void Screen::SetReportedOrientation(std::optional<ScreenOrientation> o) { EngineCore::S().periphery.reportedOrientation = o; }
+void Screen::SetReportedOrientation(std::optional<ScreenOrientation> o) {
+    EngineCore::S().periphery.reportedOrientation = o;
+}
 
 namespace {
 

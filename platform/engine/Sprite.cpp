@@ -7,7 +7,8 @@ Ref<Sprite> Sprite::Create(const Ref<Texture2D>& texture, Rect rect, Vector2 piv
     Texture2D* t = texture.get();
     if (!t) throw ArgumentNullException("texture");
     if (!(rect.x >= 0.f && rect.y >= 0.f && rect.width >= 0.f && rect.height >= 0.f &&
-          rect.x + rect.width <= static_cast<float>(t->width()) && rect.y + rect.height <= static_cast<float>(t->height())))
+          rect.x + rect.width <= static_cast<float>(t->width()) &&
+          rect.y + rect.height <= static_cast<float>(t->height())))
         throw ArgumentException("The sprite's rectangle lies outside its texture.", "rect");
     if (!(pixelsPerUnit > 0.f)) throw ArgumentException("Pixels per unit must be above 0.", "pixelsPerUnit");
     auto s = std::shared_ptr<Sprite>(new Sprite());

@@ -50,8 +50,7 @@ inline float QuantiseChannel(float v) noexcept {
 // The colour as the format stores it.
 inline Color Quantise(TextureFormat f, Color c) noexcept {
     switch (f) {
-        case TextureFormat::RGBAFloat:
-            return c;
+        case TextureFormat::RGBAFloat: return c;
         case TextureFormat::RGB565:
             return {QuantiseChannel<31>(c.r), QuantiseChannel<63>(c.g), QuantiseChannel<31>(c.b), 1.f};
         case TextureFormat::RGB24:

@@ -44,7 +44,8 @@ struct ByteLevels {
     ByteLevels() {
         for (int k = 0; k < 256; ++k) {
             level[static_cast<size_t>(k)] = TextureFormats::QuantiseChannel<255>(static_cast<float>(k) / 255.f);
-            isProduct = isProduct && level[static_cast<size_t>(k)] == static_cast<float>(static_cast<double>(k) * kStep);
+            isProduct =
+                isProduct && level[static_cast<size_t>(k)] == static_cast<float>(static_cast<double>(k) * kStep);
         }
     }
 };
@@ -56,7 +57,8 @@ void ConvertRow(const ByteLevels& levels, const uint8_t* src, Color* dst, size_t
         const __m128i zero = _mm_setzero_si128();
         const __m128d step = _mm_set1_pd(ByteLevels::kStep);
         // Without alpha the fourth lane of each pixel is replaced by 1.
-        const __m128 keep = alpha ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 keep =
+            alpha ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
         const __m128 one = alpha ? _mm_setzero_ps() : _mm_set_ps(1.f, 0.f, 0.f, 0.f);
         float* out = &dst->r;
         static_assert(sizeof(Color) == 4 * sizeof(float) && std::is_standard_layout_v<Color>);
@@ -76,8 +78,8 @@ void ConvertRow(const ByteLevels& levels, const uint8_t* src, Color* dst, size_t
     }
 #endif
     for (; x < count; ++x, src += 4)
-        dst[x] = Color(levels.level[src[0]], levels.level[src[1]], levels.level[src[2]],
-                       alpha ? levels.level[src[3]] : 1.f);
+        dst[x] =
+            Color(levels.level[src[0]], levels.level[src[1]], levels.level[src[2]], alpha ? levels.level[src[3]] : 1.f);
 }
 
 }  // namespace
@@ -191,7 +193,9 @@ void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY, bool recal
     if (!target) throw InvalidOperationException("ReadPixels needs an active render target.");
     const int32_t sx = Numeric::SaturatingToInt32(source.x), sy = Numeric::SaturatingToInt32(source.y);
     const int32_t w = Numeric::SaturatingToInt32(source.width), h = Numeric::SaturatingToInt32(source.height);
-    const auto inside = [](int64_t at, int64_t size, int64_t limit) { return at >= 0 && size >= 0 && at + size <= limit; };
+    const auto inside = [](int64_t at, int64_t size, int64_t limit) {
+        return at >= 0 && size >= 0 && at + size <= limit;
+    };
     if (!inside(sx, w, target->width()) || !inside(sy, h, target->height()))
         throw ArgumentException("The rectangle lies outside the active render target.", "source");
     if (!inside(destX, w, width_) || !inside(destY, h, height_))

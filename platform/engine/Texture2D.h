@@ -126,7 +126,7 @@ private:
     int32_t mipCount_ = 1;
     int32_t applyCount_ = 0;
     mutable std::vector<Color> pixels_;
-    mutable PixelBytes loaded_;  // RGBA bytes, top row first, until expanded; else empty
+    mutable PixelBytes loaded_;             // RGBA bytes, top row first, until expanded; else empty
     std::vector<std::vector<Color>> mips_;  // levels 1.. as of the last Apply
     mutable std::vector<Vector2> samples_;
 };

@@ -26,10 +26,9 @@ struct CodeUnitInfo {
 
 }  // namespace Platform::Interp
 
-#define ORVANE_CODE_UNIT(unitName, registerFunction)                                          \
-    extern "C" __attribute__((visibility("default"))) const ::Platform::Interp::CodeUnitInfo* \
-    OrvaneCodeUnitInfo() {                                                                     \
-        static const ::Platform::Interp::CodeUnitInfo info{::Platform::Interp::kCodeUnitAbi, unitName, \
-                                                           &(registerFunction)};             \
-        return &info;                                                                          \
+#define ORVANE_CODE_UNIT(unitName, registerFunction)                                                                 \
+    extern "C" __attribute__((visibility("default"))) const ::Platform::Interp::CodeUnitInfo* OrvaneCodeUnitInfo() { \
+        static const ::Platform::Interp::CodeUnitInfo info{::Platform::Interp::kCodeUnitAbi, unitName,               \
+                                                           &(registerFunction)};                                     \
+        return &info;                                                                                                \
     }

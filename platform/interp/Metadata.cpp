@@ -22,9 +22,9 @@ struct FlagName {
     const char* name;
 };
 constexpr FlagName kFlagNames[] = {
-    {TypeFlags::Class, "Class"},   {TypeFlags::Abstract, "Abstract"},
+    {TypeFlags::Class, "Class"},         {TypeFlags::Abstract, "Abstract"},
     {TypeFlags::Interface, "Interface"}, {TypeFlags::GenericDefinition, "GenericDefinition"},
-    {TypeFlags::Enum, "Enum"},     {TypeFlags::Sealed, "Sealed"},
+    {TypeFlags::Enum, "Enum"},           {TypeFlags::Sealed, "Sealed"},
     {TypeFlags::ValueType, "ValueType"},
 };
 
@@ -173,7 +173,10 @@ MetadataResult AddMissing(const Blob& blob) {
         }
     };
     for (const TypeEntry* t : pending) {
-        if (t->base.IsNull() || placed.count(t->base)) {  // NOLINT(bugprone-branch-clone): a base loaded with this blob is waited for even when a type of that name is known, so the registry test comes after the pending one
+        if (t->base.IsNull() ||
+            placed.count(
+                t->base)) {  // NOLINT(bugprone-branch-clone): a base loaded with this blob is waited for even when a
+                             // type of that name is known, so the registry test comes after the pending one
             place(t);
         } else if (pendingNames.count(t->base)) {
             waiting[t->base].push_back(t);

@@ -1,11 +1,11 @@
 #include "platform/interp/SharedLibrary.h"
 
-#include <system_error>
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <system_error>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,7 +66,9 @@ void WriteAll(int fd, std::span<const uint8_t> bytes) {
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw IOException(String("Cannot write code unit bytes to memory: ") + String(std::generic_category().message(errno)));
+        if (n <= 0)
+            throw IOException(String("Cannot write code unit bytes to memory: ") +
+                              String(std::generic_category().message(errno)));
         done += static_cast<size_t>(n);
     }
 }
@@ -97,7 +99,8 @@ bool StillLoaded(const std::string& path) {
 SharedLibrary SharedLibrary::FromBytes(std::span<const uint8_t> bytes) {
     CheckElf(bytes);
     Fd mem{::memfd_create("orvane-code-unit", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
-    if (mem.fd < 0) throw IOException(String("Cannot create a memory file: ") + String(std::generic_category().message(errno)));
+    if (mem.fd < 0)
+        throw IOException(String("Cannot create a memory file: ") + String(std::generic_category().message(errno)));
     WriteAll(mem.fd, bytes);
     // Sealed: nothing can change the checked bytes between here and the loader.
     if (::fcntl(mem.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
@@ -112,8 +115,7 @@ bool SharedLibrary::Exports(std::span<const uint8_t> bytes, const char* symbol) 
     auto fits = [size](uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; };
     Elf64_Ehdr h;
     std::memcpy(&h, bytes.data(), sizeof h);
-    if (h.e_shentsize != sizeof(Elf64_Shdr) || !fits(h.e_shoff, uint64_t{h.e_shnum} * sizeof(Elf64_Shdr)))
-        return false;
+    if (h.e_shentsize != sizeof(Elf64_Shdr) || !fits(h.e_shoff, uint64_t{h.e_shnum} * sizeof(Elf64_Shdr))) return false;
     auto section = [&](uint64_t i) {
         Elf64_Shdr sh;
         std::memcpy(&sh, bytes.data() + h.e_shoff + i * sizeof sh, sizeof sh);

@@ -29,9 +29,7 @@ private:
 namespace detail {
 extern FaultHook* activeHook;
 // The injected errno for this call, or 0.
-inline int Injected(FsOp op, std::string_view nativePath) {
-    return activeHook ? (*activeHook)(op, nativePath) : 0;
-}
+inline int Injected(FsOp op, std::string_view nativePath) { return activeHook ? (*activeHook)(op, nativePath) : 0; }
 }  // namespace detail
 
 }  // namespace Platform::IO

@@ -18,7 +18,9 @@ namespace Platform::IO {
 namespace {
 
 struct IdentityHash {
-    size_t operator()(const FileIdentity& id) const noexcept { return std::hash<std::uint64_t>()(id.inode * 31 + id.device); }
+    size_t operator()(const FileIdentity& id) const noexcept {
+        return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
+    }
 };
 
 struct OpenHandle {

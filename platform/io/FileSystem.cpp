@@ -45,8 +45,8 @@ EntryKind KindOf(const std::string& folder, const dirent& e) {
         type = DT_LNK;
     }
     if (type == DT_DIR) return EntryKind::Directory;
-    if (type == DT_LNK) return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EntryKind::DirectoryLink
-                                                                                       : EntryKind::File;
+    if (type == DT_LNK)
+        return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EntryKind::DirectoryLink : EntryKind::File;
     return EntryKind::File;
 }
 

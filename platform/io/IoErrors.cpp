@@ -1,9 +1,9 @@
 #include "platform/io/IoErrors.h"
 
-#include <system_error>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace Platform::IO {
 
@@ -37,21 +37,15 @@ void ThrowError(int err, const String& path, bool isFolder) {
             if (!isFolder && ParentExists(path.ToUtf8()))
                 throw FileNotFoundException(Quoted("Could not find file '", path, "'."));
             [[fallthrough]];
-        case ENOTDIR:
-            throw DirectoryNotFoundException(Quoted("Could not find a part of the path '", path, "'."));
+        case ENOTDIR: throw DirectoryNotFoundException(Quoted("Could not find a part of the path '", path, "'."));
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR:
-            throw UnauthorizedAccessException(Quoted("Access to the path '", path, "' is denied."));
-        case EEXIST:
-            throw IOException(Quoted("The file '", path, "' already exists."));
-        case EWOULDBLOCK:
-            throw SharingViolationException(Quoted("Sharing violation on path '", path, "'."));
-        case ENAMETOOLONG:
-            throw IOException(Quoted("The path '", path, "' is too long."));
-        default:
-            throw IOException(String(std::generic_category().message(err)) + Quoted(" : '", path, "'"));
+        case EISDIR: throw UnauthorizedAccessException(Quoted("Access to the path '", path, "' is denied."));
+        case EEXIST: throw IOException(Quoted("The file '", path, "' already exists."));
+        case EWOULDBLOCK: throw SharingViolationException(Quoted("Sharing violation on path '", path, "'."));
+        case ENAMETOOLONG: throw IOException(Quoted("The path '", path, "' is too long."));
+        default: throw IOException(String(std::generic_category().message(err)) + Quoted(" : '", path, "'"));
     }
 }
 

@@ -63,11 +63,10 @@ String DecodeUtf32(std::span<const std::uint8_t> b, bool little) {
     std::u16string out;
     out.reserve(b.size() / 4 + 1);
     for (size_t i = 0; i + 4 <= b.size(); i += 4) {
-        const std::uint32_t cp =
-            little ? (std::uint32_t{b[i]} | std::uint32_t{b[i + 1]} << 8 | std::uint32_t{b[i + 2]} << 16 |
-                      std::uint32_t{b[i + 3]} << 24)
-                   : (std::uint32_t{b[i]} << 24 | std::uint32_t{b[i + 1]} << 16 | std::uint32_t{b[i + 2]} << 8 |
-                      std::uint32_t{b[i + 3]});
+        const std::uint32_t cp = little ? (std::uint32_t{b[i]} | std::uint32_t{b[i + 1]} << 8 |
+                                           std::uint32_t{b[i + 2]} << 16 | std::uint32_t{b[i + 3]} << 24)
+                                        : (std::uint32_t{b[i]} << 24 | std::uint32_t{b[i + 1]} << 16 |
+                                           std::uint32_t{b[i + 2]} << 8 | std::uint32_t{b[i + 3]});
         AppendCodePoint(out, cp);
     }
     if (b.size() % 4) out += kReplacement;

@@ -50,13 +50,14 @@ void AppendSignature(std::string& out, std::span<const JValue> args, ResultKind 
 void RejectUnconvertible(std::string_view method, std::span<const JValue> args) {
     for (size_t i = 0; i < args.size(); ++i)
         if (args[i].kind() == JValue::Kind::Unconvertible)
-            throw ArgumentConversionException(String("Argument ") + String(std::to_string(i + 1)) + String(" of ") +
-                                              String(method) + String(" (") +
-                                              String(args[i].get<Unconvertible>().kind) +
-                                              String(") cannot be passed to Java."));
+            throw ArgumentConversionException(
+                String("Argument ") + String(std::to_string(i + 1)) + String(" of ") + String(method) + String(" (") +
+                String(args[i].get<Unconvertible>().kind) + String(") cannot be passed to Java."));
 }
 
-Signature::Signature(std::span<const JValue> args, ResultKind result) {  // NOLINT(cppcoreguidelines-pro-type-member-init): buf_ is written before it is read, and only up to n_
+Signature::Signature(std::span<const JValue> args,
+                     ResultKind result) {  // NOLINT(cppcoreguidelines-pro-type-member-init): buf_ is written before it
+                                           // is read, and only up to n_
     if (args.size() > 8) {
         AppendSignature(long_, args, result);
         return;
@@ -155,8 +156,8 @@ CallResult CallResolved(JNIEnv* env, jobject target, jmethodID id, MemberKind ki
                 st ? env->CallStaticVoidMethodA(cls, id, values) : env->CallVoidMethodA(target, id, values);
                 break;
             case ResultKind::Boolean:
-                r.value.z = st ? env->CallStaticBooleanMethodA(cls, id, values)
-                               : env->CallBooleanMethodA(target, id, values);
+                r.value.z =
+                    st ? env->CallStaticBooleanMethodA(cls, id, values) : env->CallBooleanMethodA(target, id, values);
                 break;
             case ResultKind::Int:
                 r.value.i = st ? env->CallStaticIntMethodA(cls, id, values) : env->CallIntMethodA(target, id, values);
@@ -170,7 +171,8 @@ CallResult CallResolved(JNIEnv* env, jobject target, jmethodID id, MemberKind ki
                 break;
             case ResultKind::String:
             case ResultKind::Object:
-                object = st ? env->CallStaticObjectMethodA(cls, id, values) : env->CallObjectMethodA(target, id, values);
+                object =
+                    st ? env->CallStaticObjectMethodA(cls, id, values) : env->CallObjectMethodA(target, id, values);
                 break;
         }
     }

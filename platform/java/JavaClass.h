@@ -11,9 +11,9 @@
 // or ArgumentConversionException (JavaErrors.h).
 #include <jni.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
-#include <atomic>
 #include <span>
 #include <string>
 #include <string_view>

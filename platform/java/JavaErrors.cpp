@@ -3,9 +3,7 @@
 namespace Platform::Java {
 
 namespace {
-String ComposeJava(const String& cls, const String& msg) {
-    return msg.IsNull() ? cls : cls + String(": ") + msg;
-}
+String ComposeJava(const String& cls, const String& msg) { return msg.IsNull() ? cls : cls + String(": ") + msg; }
 }  // namespace
 
 JavaException::JavaException(String javaClassName, String javaMessage)

@@ -67,8 +67,8 @@ public:
     }
 
 private:
-    std::variant<Platform::String, bool, int32_t, int64_t, float, LongArray, std::shared_ptr<const JavaObject>, JavaNull,
-                 Unconvertible>
+    std::variant<Platform::String, bool, int32_t, int64_t, float, LongArray, std::shared_ptr<const JavaObject>,
+                 JavaNull, Unconvertible>
         v_;
 };
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "platform/core/Errors.h"
-#include "platform/java/JavaErrors.h"
 #include "platform/java/BuildPaths.h"
-#include "platform/java/detail/Jni.h"
+#include "platform/java/JavaErrors.h"
 #include "platform/java/detail/JavaState.h"
+#include "platform/java/detail/Jni.h"
 
 namespace Platform::Java {
 
@@ -69,14 +69,14 @@ void ResetDesktopLoader(JNIEnv* env, const std::vector<std::string>& paths) {
 
 }  // namespace detail
 
-using detail::JavaState;
 using detail::attachment;
+using detail::JavaState;
 
 void JavaVm::Start(const VmSettings& settings) {
     auto& s = JavaState::Get();
     if (s.vm) throw InvalidOperationException("The Java VM is already running.");
-    std::string classPath = "-Djava.class.path=" + (settings.bridgeJar.empty() ? std::string(ORVANE_BRIDGE_JAR_PATH)
-                                                                               : settings.bridgeJar);
+    std::string classPath =
+        "-Djava.class.path=" + (settings.bridgeJar.empty() ? std::string(ORVANE_BRIDGE_JAR_PATH) : settings.bridgeJar);
     for (const auto& p : settings.classPath) classPath += ":" + p;
     std::vector<std::string> texts{classPath, "-Xrs"};
     texts.insert(texts.end(), settings.options.begin(), settings.options.end());

@@ -127,7 +127,9 @@ struct RecordOps {
 };
 
 template <class T>
-concept Record = requires { T::JsonFields(); };
+concept Record = requires {
+    T::JsonFields();
+};
 
 template <class T>
 struct IsSharedRecord : std::false_type {};
@@ -167,8 +169,9 @@ void SetValue(M& f, const Scalar& v) {
     } else if constexpr (IsSharedRecord<M>::value) {
         if (v.kind == K::Null) f.reset();
     } else {
-        static_assert(sizeof(M) == 0, "a record field must be String, bool, int32_t, int64_t, float, double or a "
-                                      "shared_ptr to a record");
+        static_assert(sizeof(M) == 0,
+                      "a record field must be String, bool, int32_t, int64_t, float, double or a "
+                      "shared_ptr to a record");
     }
 }
 
@@ -213,11 +216,8 @@ void WriteValue(JsonWriter& w, const M& v, int depth);
 
 template <class T>
 void WriteFields(JsonWriter& w, const T& rec, int depth) {
-    std::apply(
-        [&](const auto&... f) {
-            ((w.Key(f.name), WriteValue(w, rec.*(f.member), depth)), ...);
-        },
-        T::JsonFields());
+    std::apply([&](const auto&... f) { ((w.Key(f.name), WriteValue(w, rec.*(f.member), depth)), ...); },
+               T::JsonFields());
 }
 
 template <class T>
@@ -294,7 +294,7 @@ std::shared_ptr<T> ParseRecord(const String& text) {
 #define ORVANE_JSON_EXPAND2(...) ORVANE_JSON_EXPAND1(ORVANE_JSON_EXPAND1(ORVANE_JSON_EXPAND1(__VA_ARGS__)))
 #define ORVANE_JSON_EXPAND1(...) __VA_ARGS__
 #define ORVANE_JSON_FOR_EACH(T, ...) __VA_OPT__(ORVANE_JSON_EXPAND(ORVANE_JSON_FOR_EACH_HELPER(T, __VA_ARGS__)))
-#define ORVANE_JSON_FOR_EACH_HELPER(T, a1, ...) \
+#define ORVANE_JSON_FOR_EACH_HELPER(T, a1, ...)                                \
     std::make_tuple(::Platform::Json::Field<T, decltype(T::a1)>{#a1, &T::a1}), \
         __VA_OPT__(ORVANE_JSON_FOR_EACH_AGAIN ORVANE_JSON_PARENS(T, __VA_ARGS__))
 #define ORVANE_JSON_FOR_EACH_AGAIN() ORVANE_JSON_FOR_EACH_HELPER
@@ -302,16 +302,16 @@ std::shared_ptr<T> ParseRecord(const String& text) {
 // Inside a record: ORVANE_JSON_RECORD(Type, field1, field2, ...).
 // Its WriteJsonFields overrides JsonRecord's when the record derives from it,
 // so such a record is written by its run-time type too.
-#define ORVANE_JSON_RECORD(T, ...)                                                                               \
+#define ORVANE_JSON_RECORD(T, ...)                                                                                     \
     static constexpr auto JsonFields() { return std::tuple_cat(ORVANE_JSON_FOR_EACH(T, __VA_ARGS__) std::tuple<>{}); } \
     void WriteJsonFields(::Platform::Json::JsonWriter& w) const { ::Platform::Json::detail::WriteFields(w, *this, 0); }
 
 // Inside a record derived from a JSON record base (itself a JsonRecord): the
 // base's fields first, then its own; written by the run-time type.
-#define ORVANE_JSON_RECORD_DERIVED(T, Base, ...)                                                                  \
-    static constexpr auto JsonFields() {                                                                        \
-        return std::tuple_cat(Base::JsonFields(), ORVANE_JSON_FOR_EACH(T, __VA_ARGS__) std::tuple<>{});         \
-    }                                                                                                           \
-    void WriteJsonFields(::Platform::Json::JsonWriter& w) const override {                                      \
-        ::Platform::Json::detail::WriteFields(w, *this, 0);                                                     \
+#define ORVANE_JSON_RECORD_DERIVED(T, Base, ...)                                                        \
+    static constexpr auto JsonFields() {                                                                \
+        return std::tuple_cat(Base::JsonFields(), ORVANE_JSON_FOR_EACH(T, __VA_ARGS__) std::tuple<>{}); \
+    }                                                                                                   \
+    void WriteJsonFields(::Platform::Json::JsonWriter& w) const override {                              \
+        ::Platform::Json::detail::WriteFields(w, *this, 0);                                             \
     }

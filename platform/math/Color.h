@@ -37,9 +37,7 @@ struct Color {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 
-    friend constexpr bool operator==(Color x, Color y) {
-        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-    }
+    friend constexpr bool operator==(Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 };
 
 struct Color32 {

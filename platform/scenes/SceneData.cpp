@@ -119,14 +119,16 @@ private:
             for (ComponentPlan& c : o.components)
                 for (Setting& s : c.settings) {
                     if (s.refName.IsNull()) continue;
-                    const std::string field = "field '" + s.field->Name().ToUtf8() + "' of '" +
-                                              c.type->FullName().ToUtf8() + "'";
+                    const std::string field =
+                        "field '" + s.field->Name().ToUtf8() + "' of '" + c.type->FullName().ToUtf8() + "'";
                     for (size_t i = 0; i < plan.size(); ++i)
                         if (plan[i].name == s.refName) {
-                            if (s.refObject >= 0) Unknown(field + " names '" + s.refName.ToUtf8() + "', which several objects are");
+                            if (s.refObject >= 0)
+                                Unknown(field + " names '" + s.refName.ToUtf8() + "', which several objects are");
                             s.refObject = static_cast<int64_t>(i);
                         }
-                    if (s.refObject < 0) Unknown(field + " names '" + s.refName.ToUtf8() + "', which is no object of the scene");
+                    if (s.refObject < 0)
+                        Unknown(field + " names '" + s.refName.ToUtf8() + "', which is no object of the scene");
                     const Type* want = s.field->FieldType();
                     if (want == &TypeOf<SceneObject>() || want == &TypeOf<Transform>()) continue;
                     bool held = false;
@@ -194,10 +196,10 @@ private:
         }
         if (v.is_number_integer()) {
             const int64_t s = v.get<int64_t>();
-            ok = std::numeric_limits<I>::is_signed ? s >= static_cast<int64_t>(std::numeric_limits<I>::min()) &&
-                                                         s <= static_cast<int64_t>(std::numeric_limits<I>::max())
-                                                   : s >= 0 && static_cast<uint64_t>(s) <=
-                                                                   static_cast<uint64_t>(std::numeric_limits<I>::max());
+            ok = std::numeric_limits<I>::is_signed
+                     ? s >= static_cast<int64_t>(std::numeric_limits<I>::min()) &&
+                           s <= static_cast<int64_t>(std::numeric_limits<I>::max())
+                     : s >= 0 && static_cast<uint64_t>(s) <= static_cast<uint64_t>(std::numeric_limits<I>::max());
             return ok ? Value(static_cast<I>(s)) : Value();
         }
         ok = false;

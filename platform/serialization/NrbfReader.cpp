@@ -45,10 +45,10 @@ struct StatedType {
 
 // What a class record says about its class; shared by later ClassWithId records.
 struct Meta {
-    const Schema* schema = nullptr;         // registered class, structure or enumeration
+    const Schema* schema = nullptr;             // registered class, structure or enumeration
     PrimitiveType boxed = PrimitiveType::None;  // a system class boxing a primitive
-    std::vector<int32_t> slots;             // record member i -> schema member
-    std::vector<MemberType> types;          // record member i's type
+    std::vector<int32_t> slots;                 // record member i -> schema member
+    std::vector<MemberType> types;              // record member i's type
 };
 
 // The value of a slot: a value at hand, a reference to resolve later, or a run of nulls.
@@ -418,8 +418,7 @@ void Reader::Resolve(const Ref& r, int32_t target) {
     Object* o = values_[static_cast<size_t>(r.holder)].As<Object>().get();
     if (const Schema* s = schemaAt_[static_cast<size_t>(r.holder)])
         Assign(r.holder, o, s->members[static_cast<size_t>(r.slot)].field, v, target);
-    else
-        AssignItem(r.holder, *static_cast<ArrayBase*>(o), r.slot, v, target);
+    else AssignItem(r.holder, *static_cast<ArrayBase*>(o), r.slot, v, target);
 }
 
 void Reader::Clear(const Ref& r) {
@@ -427,8 +426,7 @@ void Reader::Clear(const Ref& r) {
     try {
         if (const Schema* s = schemaAt_[static_cast<size_t>(r.holder)])
             s->members[static_cast<size_t>(r.slot)].field->SetValue(o, Value());
-        else
-            static_cast<ArrayBase*>(o)->SetItem(r.slot, Value());
+        else static_cast<ArrayBase*>(o)->SetItem(r.slot, Value());
     } catch (const Platform::Exception&) {
         // A member that cannot be null (an enumeration) holds no reference either.
     }

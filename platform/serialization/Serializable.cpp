@@ -28,7 +28,9 @@ Tables& Tab() {
 template <class T>
 void AddSystemArray(CodeUnit& unit) {
     const Type& element = *Reflect::Boxer<T>::Of();
-    const Type& t = TypeRegistry::Register<Array<T>>(unit, "System", element.Name() + String("[]")).template Base<ArrayBase>().Get();
+    const Type& t = TypeRegistry::Register<Array<T>>(unit, "System", element.Name() + String("[]"))
+                        .template Base<ArrayBase>()
+                        .Get();
     Detail::AddArrayType(t, element, [] { return std::make_shared<Array<T>>(); });
 }
 
@@ -67,7 +69,8 @@ const SerializableAttribute* SerializableMark(const Type& type) {
 }
 
 void SetLibraryName(const CodeUnit& unit, const String& fullName) {
-    if (String::IsNullOrEmpty(fullName)) throw ArgumentException(String("A library name is needed."), String("fullName"));
+    if (String::IsNullOrEmpty(fullName))
+        throw ArgumentException(String("A library name is needed."), String("fullName"));
     std::lock_guard lock(Tab().mutex);
     Tab().libraryNames[&unit] = fullName;
 }

@@ -30,9 +30,9 @@ public:
             using U = std::underlying_type_t<T>;
             using Fixed = std::conditional_t<
                 std::is_signed_v<U>,
-                std::conditional_t<sizeof(U) == 1, int8_t,
-                                   std::conditional_t<sizeof(U) == 2, int16_t,
-                                                      std::conditional_t<sizeof(U) == 4, int32_t, int64_t>>>,
+                std::conditional_t<
+                    sizeof(U) == 1, int8_t,
+                    std::conditional_t<sizeof(U) == 2, int16_t, std::conditional_t<sizeof(U) == 4, int32_t, int64_t>>>,
                 std::conditional_t<sizeof(U) == 1, uint8_t,
                                    std::conditional_t<sizeof(U) == 2, uint16_t,
                                                       std::conditional_t<sizeof(U) == 4, uint32_t, uint64_t>>>>;
@@ -117,7 +117,8 @@ template <class U>
 const Type& RegisterArrayOf() {
     using A = Array<std::shared_ptr<U>>;
     const Type& element = TypeOf<U>();
-    if (!element.Unit()) throw InvalidOperationException(String("Array element type is not registered: ") + element.FullName());
+    if (!element.Unit())
+        throw InvalidOperationException(String("Array element type is not registered: ") + element.FullName());
     CodeUnit& unit = TypeRegistry::LoadUnit(element.Unit()->Name());
     const Type& t = element.DeclaringType()
                         ? TypeRegistry::Register<A>(unit, *element.DeclaringType(), element.Name() + String("[]"))

@@ -62,8 +62,7 @@ TEST_F(CoreClock, NullSourceRestoresTheSystemClock) {
     EXPECT_LE(now, hi);
     // The system source's local time agrees with its own offset.
     const LocalTime local = Clock::ToLocal(now);
-    EXPECT_EQ(local.time_since_epoch() - now.time_since_epoch(),
-              duration_cast<microseconds>(Clock::LocalOffset(now)));
+    EXPECT_EQ(local.time_since_epoch() - now.time_since_epoch(), duration_cast<microseconds>(Clock::LocalOffset(now)));
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(CoreEvent, AddAppendsAndRaiseRunsInOrder) {
     const Handler a = Named("a"), b = Named("b");
     ev += a;
     ev += b;
-    ev += a;  // the same handler twice runs twice
+    ev += a;            // the same handler twice runs twice
     ev.Add(Handler());  // null is ignored
     EXPECT_EQ(ev.Count(), 3u);
     ev(1);

@@ -7,9 +7,7 @@
 
 namespace Platform {
 inline void PrintTo(const String& s, std::ostream* os) {
-    if (s.IsNull())
-        *os << "null";
-    else
-        *os << '"' << s.ToUtf8() << '"';
+    if (s.IsNull()) *os << "null";
+    else *os << '"' << s.ToUtf8() << '"';
 }
 }  // namespace Platform

@@ -51,7 +51,7 @@ enum class Mode : int32_t { Off = 0, On = 1, Auto = 7 };
 
 // Registered once for the whole test binary, in this order.
 const Platform::CodeUnit& Unit() {
-    static const Platform::CodeUnit& unit = [] () -> const Platform::CodeUnit& {
+    static const Platform::CodeUnit& unit = []() -> const Platform::CodeUnit& {
         using Platform::TypeFlags;
         using Platform::TypeRegistry;
         Platform::CodeUnit& u = TypeRegistry::LoadUnit("Tests.Reflection");
@@ -130,15 +130,15 @@ TEST_F(CoreReflection, UnregisteredTypesAreNamedFromCpp) {
     EXPECT_EQ(TypeOf<Box<Unregistered>>().FullName(), String("RefTest.Box<RefTest::Unregistered>"));
     EXPECT_EQ(TypeOf<Box<Unregistered>>().Name(), String("Box<RefTest::Unregistered>"));
     EXPECT_EQ(&TypeOf<Unregistered>(), &TypeRegistry::Of(typeid(Unregistered)));  // one descriptor per type
-    EXPECT_EQ(TypeRegistry::FindByFullName("RefTest.Unregistered"), nullptr);  // not in any unit
+    EXPECT_EQ(TypeRegistry::FindByFullName("RefTest.Unregistered"), nullptr);     // not in any unit
 }
 
 TEST_F(CoreReflection, TypesListedInRegistrationOrder) {
-    EXPECT_THAT(Names(RefTest::Unit().Types()),
-                ElementsAreArray({"RefTest.IShape", "RefTest.IRound", "RefTest.IColored", "RefTest.Base",
-                                  "RefTest.AbstractShape", "RefTest.Circle", "RefTest.BigCircle",
-                                  "RefTest.NeedsArgument", "RefTest.Outer", "RefTest.Outer+Inner", "RefTest.Vec2",
-                                  "RefTest.Mode", "GlobalBox"}));
+    EXPECT_THAT(
+        Names(RefTest::Unit().Types()),
+        ElementsAreArray({"RefTest.IShape", "RefTest.IRound", "RefTest.IColored", "RefTest.Base",
+                          "RefTest.AbstractShape", "RefTest.Circle", "RefTest.BigCircle", "RefTest.NeedsArgument",
+                          "RefTest.Outer", "RefTest.Outer+Inner", "RefTest.Vec2", "RefTest.Mode", "GlobalBox"}));
 }
 
 TEST_F(CoreReflection, UnitsInLoadOrderPlatformFirst) {
@@ -176,12 +176,11 @@ TEST_F(CoreReflection, IsAssignableFromFollowsBasesAndInterfaces) {
                *circle = &TypeOf<Circle>(), *big = &TypeOf<BigCircle>(), *shape = &TypeOf<IShape>(),
                *round = &TypeOf<IRound>(), *colored = &TypeOf<IColored>();
     const std::vector<Case> cases = {
-        {circle, circle, true},   {base, circle, true},     {object, big, true},   {abs, big, true},
-        {circle, base, false},    {big, circle, false},     {round, circle, true}, {round, big, true},
-        {shape, circle, true},    // through IRound, which extends IShape
-        {shape, round, true},     {round, shape, false},    {colored, circle, false},
-        {shape, base, false},     {circle, shape, false},   {circle, nullptr, false},
-        {colored, colored, true},
+        {circle, circle, true}, {base, circle, true},     {object, big, true},      {abs, big, true},
+        {circle, base, false},  {big, circle, false},     {round, circle, true},    {round, big, true},
+        {shape, circle, true},  // through IRound, which extends IShape
+        {shape, round, true},   {round, shape, false},    {colored, circle, false}, {shape, base, false},
+        {circle, shape, false}, {circle, nullptr, false}, {colored, colored, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.target->IsAssignableFrom(c.source), c.assignable)
@@ -253,13 +252,13 @@ TEST(CorePlatformTypes, PrimitivesCarryThePlatformNames) {
         const char* fullName;
     };
     const std::vector<Case> cases = {
-        {&TypeOf<bool>(), "System.Boolean"},   {&TypeOf<char16_t>(), "System.Char"},
-        {&TypeOf<int8_t>(), "System.SByte"},   {&TypeOf<uint8_t>(), "System.Byte"},
-        {&TypeOf<int16_t>(), "System.Int16"},  {&TypeOf<uint16_t>(), "System.UInt16"},
-        {&TypeOf<int32_t>(), "System.Int32"},  {&TypeOf<uint32_t>(), "System.UInt32"},
-        {&TypeOf<int64_t>(), "System.Int64"},  {&TypeOf<uint64_t>(), "System.UInt64"},
-        {&TypeOf<float>(), "System.Single"},   {&TypeOf<double>(), "System.Double"},
-        {&TypeOf<String>(), "System.String"},  {&TypeOf<Object>(), "System.Object"},
+        {&TypeOf<bool>(), "System.Boolean"},  {&TypeOf<char16_t>(), "System.Char"},
+        {&TypeOf<int8_t>(), "System.SByte"},  {&TypeOf<uint8_t>(), "System.Byte"},
+        {&TypeOf<int16_t>(), "System.Int16"}, {&TypeOf<uint16_t>(), "System.UInt16"},
+        {&TypeOf<int32_t>(), "System.Int32"}, {&TypeOf<uint32_t>(), "System.UInt32"},
+        {&TypeOf<int64_t>(), "System.Int64"}, {&TypeOf<uint64_t>(), "System.UInt64"},
+        {&TypeOf<float>(), "System.Single"},  {&TypeOf<double>(), "System.Double"},
+        {&TypeOf<String>(), "System.String"}, {&TypeOf<Object>(), "System.Object"},
     };
     const CodeUnit* platform = TypeRegistry::FindUnit("Platform");
     ASSERT_NE(platform, nullptr);

@@ -93,9 +93,11 @@ TEST(CoreString, Utf8RoundTripKeepsEveryCharacter) {
     const std::vector<std::string> texts = {
         "plain ascii",
         "h\xC3\xA9llo \xE4\xB8\x96\xE7\x95\x8C",  // two- and three-byte sequences
-        "\xF0\x9F\x98\x80 smile",                  // outside the basic plane
+        "\xF0\x9F\x98\x80 smile",                 // outside the basic plane
         std::string("nul\0inside", 10),
-        "\xEF\xBB\xBF" "bom kept",                 // NOLINT(bugprone-suspicious-missing-comma): split so the escape ends before "b"; a byte-order mark is an ordinary character
+        "\xEF\xBB\xBF"
+        "bom kept",  // NOLINT(bugprone-suspicious-missing-comma): split so the escape ends before "b"; a byte-order
+                     // mark is an ordinary character
     };
     for (const std::string& t : texts) EXPECT_EQ(String(t).ToUtf8(), t) << t;
 }
@@ -145,7 +147,7 @@ TEST(CoreString, LoneSurrogatesAreHeldButWrittenAsReplacementCharacter) {
     EXPECT_EQ(high[1], char16_t(0xD800));
     EXPECT_EQ(high.ToUtf8(), "a" + fffd + "z");
     EXPECT_EQ(String(std::u16string(u"\xDC00")).ToUtf8(), fffd);
-    EXPECT_EQ(String(std::u16string(u"x\xD800")).ToUtf8(), "x" + fffd);  // high surrogate at the very end
+    EXPECT_EQ(String(std::u16string(u"x\xD800")).ToUtf8(), "x" + fffd);        // high surrogate at the very end
     EXPECT_EQ(String(std::u16string(u"\xDE00\xD83D")).ToUtf8(), fffd + fffd);  // pair in the wrong order
     EXPECT_EQ(String(std::u16string(u"\xD83D\xDE00")).ToUtf8(), "\xF0\x9F\x98\x80");
     // Worst case for the output buffer: every unit grows to three bytes.
@@ -193,8 +195,8 @@ TEST(CoreString, SubstringEdgesAndErrors) {
         int32_t start, length;
         const char* param;
     };
-    const std::vector<Bad> bad = {{-1, 0, "startIndex"}, {4, 0, "startIndex"}, {0, 4, "length"},
-                                  {2, 2, "length"},     {1, -1, "length"}};
+    const std::vector<Bad> bad = {
+        {-1, 0, "startIndex"}, {4, 0, "startIndex"}, {0, 4, "length"}, {2, 2, "length"}, {1, -1, "length"}};
     for (const Bad& b : bad) {
         try {
             (void)s.Substring(b.start, b.length);
@@ -268,11 +270,8 @@ TEST(CoreString, Replace) {
     };
     const std::vector<Case> cases = {
         {"abc", "a", "x", "xbc"},  // a match at the very start
-        {"abc", "c", "xyz", "abxyz"},
-        {"aaa", "aa", "b", "ba"},
-        {"a.b.c", ".", "", "abc"},
-        {"abc", "z", "q", "abc"},
-        {"abab", "ab", "abab", "abababab"},  // replacement text is not searched again
+        {"abc", "c", "xyz", "abxyz"}, {"aaa", "aa", "b", "ba"},           {"a.b.c", ".", "", "abc"},
+        {"abc", "z", "q", "abc"},     {"abab", "ab", "abab", "abababab"},  // replacement text is not searched again
     };
     for (const Case& c : cases)
         EXPECT_EQ(String(c.text).Replace(String(c.from), String(c.to)), String(c.result)) << c.text;

@@ -119,8 +119,8 @@ TEST(CoreValue, EqualityNeedsTheSameKind) {
         {"same object", Value(p), Value(p), true},
         {"equal objects", Value(p), Value(std::make_shared<Point>(3)), true},
         {"unequal objects", Value(p), Value(std::make_shared<Point>(4)), false},
-        {"identity objects", Value(std::make_shared<ValueTest::Plain>()),
-         Value(std::make_shared<ValueTest::Plain>()), false},
+        {"identity objects", Value(std::make_shared<ValueTest::Plain>()), Value(std::make_shared<ValueTest::Plain>()),
+         false},
         {"object vs null", Value(p), Value(), false},
     };
     for (const Case& c : cases) {

@@ -50,8 +50,8 @@ TEST(Culture, CollationOrder) {
         const char16_t *a, *b;
         int order, caseless;
     } cases[] = {
-        {u"a", u"B", -1, -1},     // ordinal would put "B" first
-        {u"b", u"B", -1, 0},      // lower case first; equal ignoring case
+        {u"a", u"B", -1, -1},           // ordinal would put "B" first
+        {u"b", u"B", -1, 0},            // lower case first; equal ignoring case
         {u"\u00E9", u"e\u0301", 0, 0},  // canonically equivalent
         {u"resume", u"r\u00E9sum\u00E9", -1, -1},
         {u"", u"a", -1, -1},

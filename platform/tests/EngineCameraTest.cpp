@@ -33,10 +33,10 @@ TEST_F(EngineCamera, RenderTargetsLogCreationActivationReleaseAndDestruction) {
     EngineObject::DestroyImmediate(rt);
     EXPECT_FALSE(RenderTexture::active());  // a destroyed target is no longer active
     RenderTexture::SetActive(nullptr);
-    EXPECT_THAT(RenderTexture::Log(), ElementsAre(RenderTargetEvent{Kind::Created, id}, RenderTargetEvent{Kind::Activated, id},
-                                                  RenderTargetEvent{Kind::Released, id},
-                                                  RenderTargetEvent{Kind::Destroyed, id},
-                                                  RenderTargetEvent{Kind::Activated, 0}));
+    EXPECT_THAT(RenderTexture::Log(),
+                ElementsAre(RenderTargetEvent{Kind::Created, id}, RenderTargetEvent{Kind::Activated, id},
+                            RenderTargetEvent{Kind::Released, id}, RenderTargetEvent{Kind::Destroyed, id},
+                            RenderTargetEvent{Kind::Activated, 0}));
     EXPECT_THROW(RenderTexture::Create(0, 4, 0), ArgumentException);
 }
 

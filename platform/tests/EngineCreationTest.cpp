@@ -164,8 +164,7 @@ TEST_F(EngineCreation, OnePerObjectComponentsRefuseASecondAdd) {
 
 TEST_F(EngineCreation, AddComponentByTypeRefusesWhatIsNotAConcreteComponent) {
     Ref<SceneObject> go = SceneObject::Create("go");
-    const Type* refused[] = {&TypeOf<AbstractPart>(), &TypeOf<NotAComponent>(), &TypeOf<int32_t>(),
-                             &TypeOf<String>()};
+    const Type* refused[] = {&TypeOf<AbstractPart>(), &TypeOf<NotAComponent>(), &TypeOf<int32_t>(), &TypeOf<String>()};
     for (const Type* t : refused) {
         SCOPED_TRACE(t->FullName().ToUtf8());
         EXPECT_THROW(go->AddComponent(*t), ArgumentException);

@@ -90,16 +90,16 @@ TEST_F(EngineFrameOrder, OneFrameRunsEveryPhaseInOrder) {
 
     Engine::Step(0.125f, 2);
     EXPECT_THAT(g_trace, ElementsAreArray<std::string>({
-                             "post", "A:Ping hi",                                    // posts and messages
-                             "build Extra", "C:Awake", "C:OnEnable", "loaded Extra",  // scene loads
-                             "A:Start", "B:Start", "C:Start",                         // Start, creation order
-                             "A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate",       // fixed step 1
-                             "A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate",       // fixed step 2
-                             "A:Update", "B:Update", "C:Update",                      //
-                             "A:routine 2",                                           // routines
-                             "A:LateUpdate", "B:LateUpdate", "C:LateUpdate",          //
-                             "A:OnGUI", "B:OnGUI", "C:OnGUI",                         //
-                             "B:OnDisable", "B:OnDestroy",                            // end-of-frame destroys
+                             "post",          "A:Ping hi",                                       // posts and messages
+                             "build Extra",   "C:Awake",       "C:OnEnable",    "loaded Extra",  // scene loads
+                             "A:Start",       "B:Start",       "C:Start",        // Start, creation order
+                             "A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate",  // fixed step 1
+                             "A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate",  // fixed step 2
+                             "A:Update",      "B:Update",      "C:Update",       //
+                             "A:routine 2",                                      // routines
+                             "A:LateUpdate",  "B:LateUpdate",  "C:LateUpdate",   //
+                             "A:OnGUI",       "B:OnGUI",       "C:OnGUI",        //
+                             "B:OnDisable",   "B:OnDestroy",                     // end-of-frame destroys
                          }));
     EXPECT_TRUE(a->fixedSawFixedTime);
     EXPECT_FALSE(Time::inFixedTimeStep());
@@ -127,12 +127,8 @@ TEST_F(EngineFrameOrder, AccumulatedFixedStepsFollowScaledTime) {
         std::vector<int> stepsPerFrame;  // with frames of 0.125 s
     };
     const Case cases[] = {
-        {0.25f, 1.f, false, {0, 1, 0, 1}},
-        {0.0625f, 1.f, false, {2, 2, 2}},
-        {0.25f, 2.f, false, {1, 1, 1}},
-        {0.125f, 0.5f, false, {0, 1, 0, 1}},
-        {0.125f, 1.f, true, {0, 0}},
-        {0.125f, 0.f, false, {0, 0}},
+        {0.25f, 1.f, false, {0, 1, 0, 1}},   {0.0625f, 1.f, false, {2, 2, 2}}, {0.25f, 2.f, false, {1, 1, 1}},
+        {0.125f, 0.5f, false, {0, 1, 0, 1}}, {0.125f, 1.f, true, {0, 0}},      {0.125f, 0.f, false, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fixed " << c.fixedDelta << " scale " << c.timeScale << " paused "
@@ -201,8 +197,7 @@ TEST_F(EngineFrameOrder, ComponentsAddedDuringAPassStartNextFrame) {
         EXPECT_THAT(g_trace, ElementsAre("new:Awake", "new:OnEnable"));
         g_trace.clear();
         Engine::Step(0.125f, 1);
-        EXPECT_THAT(g_trace,
-                    ElementsAre("new:Start", "new:FixedUpdate", "new:Update", "new:LateUpdate", "new:OnGUI"));
+        EXPECT_THAT(g_trace, ElementsAre("new:Start", "new:FixedUpdate", "new:Update", "new:LateUpdate", "new:OnGUI"));
     }
 }
 
@@ -271,9 +266,7 @@ TEST_F(EngineFrameOrder, ErrorsOfAnyKindFromAnyCallbackAreContained) {
          },
          "late:LateUpdate"},
         {"wait predicate",
-         [](Recorder& r) {
-             r.StartRoutine([]() -> Routine { co_yield WaitUntil([]() -> bool { throw 42; }); }());
-         },
+         [](Recorder& r) { r.StartRoutine([]() -> Routine { co_yield WaitUntil([]() -> bool { throw 42; }); }()); },
          "late:LateUpdate"},
         {"scene builder",
          [](Recorder&) {

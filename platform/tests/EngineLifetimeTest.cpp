@@ -315,9 +315,7 @@ TEST_F(EngineLifetime, ObjectsAttachedWhileBeingDestroyedDoNotOutliveTheirParent
 TEST_F(EngineLifetime, TeardownCallbacksCanStillReachTheirObject) {
     struct Teardown : Behaviour {
         std::vector<std::string>* seen = nullptr;
-        void Look(const char* when) {
-            seen->push_back(std::string(when) + (transform() ? " transform" : " none"));
-        }
+        void Look(const char* when) { seen->push_back(std::string(when) + (transform() ? " transform" : " none")); }
         void OnDisable() override { Look("OnDisable"); }
         void OnDestroy() override { Look("OnDestroy"); }
     };
@@ -329,10 +327,8 @@ TEST_F(EngineLifetime, TeardownCallbacksCanStillReachTheirObject) {
         Ref<SceneObject> go = SceneObject::Create("go");
         Ref<Teardown> t = go->AddComponent<Teardown>();
         t->seen = &seen;
-        if (wholeObject)
-            EngineObject::DestroyImmediate(go);
-        else
-            EngineObject::DestroyImmediate(t);
+        if (wholeObject) EngineObject::DestroyImmediate(go);
+        else EngineObject::DestroyImmediate(t);
         EXPECT_THAT(seen, ElementsAre("OnDisable transform", "OnDestroy transform"));
         EXPECT_EQ(Exceptions(), 0);
     }
@@ -359,10 +355,8 @@ TEST_F(EngineLifetime, DestroyingAgainFromATeardownCallbackCallsBackOnce) {
         void Repeat(const char* now) {
             g_trace.push_back(now);
             if (when != now) return;
-            if (wholeObject)
-                EngineObject::DestroyImmediate(gameObject());
-            else
-                EngineObject::DestroyImmediate(this);
+            if (wholeObject) EngineObject::DestroyImmediate(gameObject());
+            else EngineObject::DestroyImmediate(this);
         }
         void OnDisable() override { Repeat("OnDisable"); }
         void OnDestroy() override { Repeat("OnDestroy"); }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -179,8 +179,7 @@ TEST_F(EngineLog, ConsoleRenderingOfRichText) {
         {"<color=red>hot</color>", LogType::Warning, "Warning: hot", "Warning: \x1b[91mhot\x1b[0m"},
         {"<color=\"green\">go</color>", LogType::Error, "Error: go", "Error: \x1b[32mgo\x1b[0m"},
         {"<color=#ff8800>hex</color>", LogType::Log, "hex", "\x1b[39mhex\x1b[0m"},
-        {"<b>a<color=yellow>b</color>c</b>", LogType::Log, "abc",
-         "\x1b[1ma\x1b[93mb\x1b[0m\x1b[1mc\x1b[0m"},
+        {"<b>a<color=yellow>b</color>c</b>", LogType::Log, "abc", "\x1b[1ma\x1b[93mb\x1b[0m\x1b[1mc\x1b[0m"},
         {"<b>open", LogType::Log, "open", "\x1b[1mopen\x1b[0m"},
         {"<i>kept</i> 1 < 2 > 0", LogType::Log, "<i>kept</i> 1 < 2 > 0", "<i>kept</i> 1 < 2 > 0"},
         {"oops", LogType::Exception, "Exception: oops", "Exception: oops"},

@@ -134,9 +134,9 @@ TEST_F(EngineRoutine, WaitUntilIsTestedOncePerFrame) {
     bool open = false;
     int steps = 0;
     host_->StartRoutine(Counter(&steps, WaitUntil([&] {
-                                    ++tests;
-                                    return open;
-                                }),
+        ++tests;
+        return open;
+    }),
                                 2));
     EXPECT_EQ(tests, 0);  // not tested in the frame the wait began
     for (int i = 0; i < 3; ++i) Engine::Step(0.125f, 3);

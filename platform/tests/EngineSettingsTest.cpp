@@ -25,15 +25,14 @@ TEST_F(EngineSettings, EveryRecordedSetterAppendsInCallOrderAlsoWhenTheValueIsUn
     Screen::SetAutorotateToPortrait(true);
     Screen::SetAutorotateToPortraitUpsideDown(false);
     Application::SetTargetFrameRate(30);
-    EXPECT_THAT(SettingsLog::Writes(),
-                ElementsAre(SettingWrite{"Input.multiTouchEnabled", 0}, SettingWrite{"Application.targetFrameRate", 30},
-                            SettingWrite{"Application.runInBackground", 1}, SettingWrite{"Screen.sleepTimeout", -1},
-                            SettingWrite{"Screen.orientation", 3},
-                            SettingWrite{"Screen.autorotateToLandscapeRight", 0},
-                            SettingWrite{"Screen.autorotateToLandscapeLeft", 1},
-                            SettingWrite{"Screen.autorotateToPortrait", 1},
-                            SettingWrite{"Screen.autorotateToPortraitUpsideDown", 0},
-                            SettingWrite{"Application.targetFrameRate", 30}));
+    EXPECT_THAT(
+        SettingsLog::Writes(),
+        ElementsAre(SettingWrite{"Input.multiTouchEnabled", 0}, SettingWrite{"Application.targetFrameRate", 30},
+                    SettingWrite{"Application.runInBackground", 1}, SettingWrite{"Screen.sleepTimeout", -1},
+                    SettingWrite{"Screen.orientation", 3}, SettingWrite{"Screen.autorotateToLandscapeRight", 0},
+                    SettingWrite{"Screen.autorotateToLandscapeLeft", 1}, SettingWrite{"Screen.autorotateToPortrait", 1},
+                    SettingWrite{"Screen.autorotateToPortraitUpsideDown", 0},
+                    SettingWrite{"Application.targetFrameRate", 30}));
     EXPECT_FALSE(Input::multiTouchEnabled());
     EXPECT_FALSE(Screen::autorotateToLandscapeRight());
     EXPECT_FALSE(Screen::autorotateToPortraitUpsideDown());

@@ -126,10 +126,10 @@ TEST_F(EngineTexture, BilinearSamplesBlendTexelCentresClampAtTheEdgesAndAreLogge
     t->SetRecordSamples(true);
     EXPECT_EQ(t->GetPixelBilinear(0.25f, 0.5f), Color(0, 0, 0, 0));  // centre of texel 0
     EXPECT_EQ(t->GetPixelBilinear(0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(t->GetPixelBilinear(0.f, 0.5f), Color(0, 0, 0, 0));    // clamped
+    EXPECT_EQ(t->GetPixelBilinear(0.f, 0.5f), Color(0, 0, 0, 0));  // clamped
     EXPECT_EQ(t->GetPixelBilinear(1.f, 0.5f), Color(1, 1, 1, 1));
-    EXPECT_THAT(t->SampleLog(), ElementsAre(Vector2(0.25f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0.f, 0.5f),
-                                            Vector2(1.f, 0.5f)));
+    EXPECT_THAT(t->SampleLog(),
+                ElementsAre(Vector2(0.25f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0.f, 0.5f), Vector2(1.f, 0.5f)));
 }
 
 TEST_F(EngineTexture, ReadPixelsCopiesFromTheActiveRenderTargetOnly) {
@@ -232,7 +232,8 @@ TEST_F(EngineImageLoad, BytesThatDoNotDecodeLeaveTheTextureAsItWas) {
 }
 
 TEST_F(EngineImageLoad, APictureBeyondTheSizeCapsIsRefusedBeforeItsPixelsAreRead) {
-    for (auto [w, h] : {std::pair<uint32_t, uint32_t>{ImageDecode::MaxSide + 1u, 1u}, {4097u, 4096u}, {1u << 30, 1u << 30}}) {
+    for (auto [w, h] :
+         {std::pair<uint32_t, uint32_t>{ImageDecode::MaxSide + 1u, 1u}, {4097u, 4096u}, {1u << 30, 1u << 30}}) {
         const auto header = PlatformTest::PngHeaderOnly(w, h);
         Ref<Texture2D> t = Texture2D::Create(1, 1);
         EXPECT_FALSE(t->LoadImage(&header)) << w << "x" << h;

@@ -22,8 +22,8 @@ constexpr float kTol = 1e-4f;
 ::testing::AssertionResult Near(Vector3 a, Vector3 b, float tol = kTol) {
     if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
 // Two rotations are the same when they move the axes to the same places.
@@ -185,7 +185,8 @@ TEST_F(EngineTransform, CyclesAreRefused) {
     Ref<Transform> a = Make("a");
     Ref<Transform> b = Make("b", {}, a);
     Ref<Transform> c = Make("c", {}, b);
-    for (const auto& [target, parent] : std::vector<std::pair<Ref<Transform>, Ref<Transform>>>{{a, a}, {a, b}, {a, c}, {b, c}}) {
+    for (const auto& [target, parent] :
+         std::vector<std::pair<Ref<Transform>, Ref<Transform>>>{{a, a}, {a, b}, {a, c}, {b, c}}) {
         SCOPED_TRACE(target->GetName().ToUtf8() + " under " + parent->GetName().ToUtf8());
         EXPECT_THROW(target->SetParent(parent), InvalidOperationException);
     }

@@ -46,10 +46,13 @@ TEST_F(GuiTest, WindowFunctionsRunAfterEveryGuiCallbackReturned) {
     Rect kept{10, 32, 300, 150};
     AddDrawer([&] {
         order.push_back("first callback");
-        kept = Gui::Window(0, kept, [&](int32_t id) {
-            order.push_back("window " + std::to_string(id));
-            kept.width = 500;  // a change made here survives: the call already returned
-        }, "title");
+        kept = Gui::Window(
+            0, kept,
+            [&](int32_t id) {
+                order.push_back("window " + std::to_string(id));
+                kept.width = 500;  // a change made here survives: the call already returned
+            },
+            "title");
         order.push_back("first callback returns");
     });
     AddDrawer([&] { order.push_back("second callback"); });
@@ -140,8 +143,10 @@ TEST_F(GuiTest, GroupsScaleAndNestingAreRecorded) {
 TEST_F(GuiTest, AWindowFunctionErrorIsReportedAndThePassGoesOn) {
     int later = 0;
     AddDrawer([&] {
-        Gui::Window(1, {}, [](int32_t) { throw FormatException("bad window"); }, "a");
-        Gui::Window(2, {}, [&](int32_t) { ++later; }, "b");
+        Gui::Window(
+            1, {}, [](int32_t) { throw FormatException("bad window"); }, "a");
+        Gui::Window(
+            2, {}, [&](int32_t) { ++later; }, "b");
     });
     Engine::Step(0.1f);
     EXPECT_EQ(later, 1);

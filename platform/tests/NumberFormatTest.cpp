@@ -19,24 +19,14 @@ TEST(NumberFormatFixed, HalvesRoundAwayFromZeroOnTheExactValue) {
         int decimals;
         const char* text;
     } cases[] = {
-        {0.25, 1, "0.3"},     // an exact tie: printf would give 0.2
-        {0.35, 1, "0.3"},     // 0.34999999999999997... is below the tie
-        {-0.25, 1, "-0.3"},
-        {2.5, 0, "3"},
-        {3.5, 0, "4"},
-        {-2.5, 0, "-3"},
-        {0.5, 0, "1"},
-        {1.005, 2, "1.00"},   // 1.00499999999999989...
-        {1.125, 2, "1.13"},
-        {9.995, 2, "9.99"},   // 9.9949999999999992...
-        {9.5, 0, "10"},
-        {99.95, 1, "100.0"},  // 99.9500000000000028...
-        {-999.5, 0, "-1000"},
-        {0, 2, "0.00"},
-        {1e21, 1, "1000000000000000000000.0"},
-        {123.456, 0, "123"},
-        {0.0625, 3, "0.063"},
-        {1.0 / 3, 5, "0.33333"},
+        {0.25, 1, "0.3"},  // an exact tie: printf would give 0.2
+        {0.35, 1, "0.3"},  // 0.34999999999999997... is below the tie
+        {-0.25, 1, "-0.3"},   {2.5, 0, "3"},        {3.5, 0, "4"},
+        {-2.5, 0, "-3"},      {0.5, 0, "1"},        {1.005, 2, "1.00"},  // 1.00499999999999989...
+        {1.125, 2, "1.13"},   {9.995, 2, "9.99"},                        // 9.9949999999999992...
+        {9.5, 0, "10"},       {99.95, 1, "100.0"},                       // 99.9500000000000028...
+        {-999.5, 0, "-1000"}, {0, 2, "0.00"},       {1e21, 1, "1000000000000000000000.0"},
+        {123.456, 0, "123"},  {0.0625, 3, "0.063"}, {1.0 / 3, 5, "0.33333"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberFormat::Fixed(c.v, c.decimals, Culture::Invariant()), String(c.text)) << c.v;
@@ -62,8 +52,8 @@ TEST(NumberFormatShortest, RoundTripsAndPlatformSymbols) {
     struct Case {
         double v;
         const char* text;
-    } cases[] = {{0.1, "0.1"}, {1.5, "1.5"}, {-2, "-2"}, {1e20, "1E+20"}, {1e-5, "1E-05"},
-                 {0.1 + 0.2, "0.30000000000000004"}};
+    } cases[] = {{0.1, "0.1"},    {1.5, "1.5"},    {-2, "-2"},
+                 {1e20, "1E+20"}, {1e-5, "1E-05"}, {0.1 + 0.2, "0.30000000000000004"}};
     for (const Case& c : cases) {
         EXPECT_EQ(NumberFormat::Shortest(c.v), String(c.text));
         EXPECT_EQ(std::stod(NumberFormat::Shortest(c.v).ToUtf8()), c.v);
@@ -78,8 +68,9 @@ TEST(NumberFormatRoundDecimals, HalvesToEvenOnTheScaledValue) {
         double v;
         int digits;
         double expected;
-    } cases[] = {{2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {1.125, 2, 1.12}, {1.375, 2, 1.38},
-                 {1e16 + 2, 2, 1e16 + 2}, {0.123456, 3, 0.123}};
+    } cases[] = {{2.5, 0, 2},         {3.5, 0, 4},      {-2.5, 0, -2},
+                 {1.125, 2, 1.12},    {1.375, 2, 1.38}, {1e16 + 2, 2, 1e16 + 2},
+                 {0.123456, 3, 0.123}};
     for (const Case& c : cases) EXPECT_EQ(NumberFormat::RoundDecimals(c.v, c.digits), c.expected) << c.v;
     EXPECT_THROW(NumberFormat::RoundDecimals(1, 16), Platform::ArgumentOutOfRangeException);
     EXPECT_THROW(NumberFormat::RoundDecimals(1, -1), Platform::ArgumentOutOfRangeException);

@@ -42,7 +42,13 @@ TEST(Numeric, CheckedRoundingHalvesToEven) {
     struct Case {
         double v;
         int32_t r;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2147483647.4, INT32_MAX},
+    } cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {2.4999, 2},
+                 {2147483647.4, INT32_MAX},
                  {-2147483648.5, INT32_MIN}};
     for (const Case& c : cases) EXPECT_EQ(ToInt32Rounded(c.v), c.r) << c.v;
     for (double bad : {2147483647.5, -2147483649.0, std::numeric_limits<double>::quiet_NaN(), double(INFINITY)})

@@ -64,7 +64,9 @@ struct Animals {
             CodeUnit& unit = TypeRegistry::LoadUnit("Tests.ReflectionMembers");
             TypeRegistry::Register<Marker>(unit, "RefMembers", "Marker").Base<Attribute>();
             TypeRegistry::Register<SubMarker>(unit, "RefMembers", "SubMarker").Base<Marker>();
-            TypeRegistry::Register<NotPassedOn>(unit, "RefMembers", "NotPassedOn").Base<Attribute>().Usage(false, false);
+            TypeRegistry::Register<NotPassedOn>(unit, "RefMembers", "NotPassedOn")
+                .Base<Attribute>()
+                .Usage(false, false);
             TypeRegistry::Register<Many>(unit, "RefMembers", "Many").Base<Attribute>().Usage(true, true);
             TypeRegistry::Register<IThing>(unit, "RefMembers", "IThing").Flags(TypeFlags::Interface);
             TypeRegistry::Register<Animal>(unit, "RefMembers", "Animal")
@@ -151,7 +153,7 @@ TEST_F(ReflectionMembers, OverridesReplaceBaseMethodsAndOverloadsAreAmbiguous) {
         int F(int x) { return x; }
         int F(String) { return 0; }
     };
-    static const Type& t = [] () -> const Type& {
+    static const Type& t = []() -> const Type& {
         CodeUnit& u = TypeRegistry::LoadUnit("Tests.ReflectionMembers.Overloads");
         return TypeRegistry::Register<Overloads>(u, "RefMembers", "Overloads")
             .Method("F", static_cast<int (Overloads::*)(int)>(&Overloads::F))
@@ -231,7 +233,7 @@ TEST_F(ReflectionMembers, MostSpecificConstructorWinsElseAmbiguous) {
         Pick(const std::shared_ptr<Animal>&, const std::shared_ptr<Object>&) : which(3) {}
         Pick(const std::shared_ptr<Object>&, const std::shared_ptr<Animal>&) : which(4) {}
     };
-    static const Type& t = [] () -> const Type& {
+    static const Type& t = []() -> const Type& {
         CodeUnit& u = TypeRegistry::LoadUnit("Tests.ReflectionMembers.Pick");
         return TypeRegistry::Register<Pick>(u, "RefMembers", "Pick")
             .Ctor<std::shared_ptr<Object>>()
@@ -291,7 +293,7 @@ TEST_F(ReflectionMembers, GenericDefinitionsAndConstructedTypes) {
     struct Slot : Object {};
     struct Open : Object, IHolder {};
     struct Closed : Object, IHolder {};
-    static const CodeUnit& u = [] () -> const CodeUnit& {
+    static const CodeUnit& u = []() -> const CodeUnit& {
         CodeUnit& unit = TypeRegistry::LoadUnit("Tests.ReflectionMembers.Generic");
         TypeRegistry::Register<IHolder>(unit, "RefMembers", "IHolder").Flags(TypeFlags::Interface);
         TypeRegistry::Register<Slot>(unit, "RefMembers", "Slot");
@@ -321,12 +323,12 @@ TEST_F(ReflectionMembers, DynamicTypesAreListedFoundAndMadeByTheirFactory) {
         const Type* defined = nullptr;
     };
     CodeUnit& u = TypeRegistry::LoadUnit("Tests.ReflectionMembers.Dynamic");
-    const Type& a = TypeRegistry::RegisterDynamic(u, "Script", "Enemy", &TypeOf<Animal>(), TypeFlags::Class,
-                                                  [](const Type& self) {
-                                                      auto o = std::make_shared<Scripted>();
-                                                      o->defined = &self;
-                                                      return o;
-                                                  });
+    const Type& a =
+        TypeRegistry::RegisterDynamic(u, "Script", "Enemy", &TypeOf<Animal>(), TypeFlags::Class, [](const Type& self) {
+            auto o = std::make_shared<Scripted>();
+            o->defined = &self;
+            return o;
+        });
     const Type& b = TypeRegistry::RegisterDynamic(u, "Script", "Data", nullptr, TypeFlags::ValueType);
     EXPECT_THAT(u.Types(), ElementsAre(&a, &b));
     EXPECT_EQ(u.FindType("Script.Enemy"), &a);

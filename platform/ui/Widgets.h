@@ -14,7 +14,10 @@ namespace Platform::UI {
 class Label : public Behaviour {
 public:
     const String& text() const noexcept { return text_; }
-    void SetText(String text) { text_ = std::move(text); ++version_; }
+    void SetText(String text) {
+        text_ = std::move(text);
+        ++version_;
+    }
     // Bumped on every SetText, so a presenter sees a change even to the same text.
     uint64_t version() const noexcept { return version_; }
 

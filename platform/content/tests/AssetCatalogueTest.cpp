@@ -25,17 +25,18 @@ protected:
         Source("b.bytes", Noise(3000, 2));
         Source("base.txt", "base text");
         Source("login.json", R"({"objects":[{"name":"LoginRoot"}]})");
-        return json{{"version", "1.0.0"},
-                    {"stage", "dev"},
-                    {"catalogues",
-                     {{{"id", "Game"},
-                       {"bundles",
-                        {{{"name", "code"},
-                          {"assets",
-                           {{{"path", kCodeA}, {"file", "a.bytes"}, {"keys", {"code"}}},
-                            {{"path", kCodeB}, {"file", "b.bytes"}, {"keys", {"code"}}}}}},
-                         {{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}},
-                         {{"name", "base"}, {"installed", true}, {"assets", {{{"path", kBase}, {"file", "base.txt"}}}}}}}}}}};
+        return json{
+            {"version", "1.0.0"},
+            {"stage", "dev"},
+            {"catalogues",
+             {{{"id", "Game"},
+               {"bundles",
+                {{{"name", "code"},
+                  {"assets",
+                   {{{"path", kCodeA}, {"file", "a.bytes"}, {"keys", {"code"}}},
+                    {{"path", kCodeB}, {"file", "b.bytes"}, {"keys", {"code"}}}}}},
+                 {{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}},
+                 {{"name", "base"}, {"installed", true}, {"assets", {{{"path", kBase}, {"file", "base.txt"}}}}}}}}}}};
     }
 
     std::vector<Value> AllKeys() {

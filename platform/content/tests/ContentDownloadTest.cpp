@@ -19,8 +19,9 @@ protected:
         json bundles = json::array();
         for (int i = 0; i < count; ++i) {
             Source("p" + std::to_string(i), Noise(size, static_cast<unsigned>(i)));
-            bundles.push_back({{"name", "pack" + std::to_string(i)},
-                               {"assets", {{{"path", Asset(i)}, {"file", "p" + std::to_string(i)}, {"compress", false}}}}});
+            bundles.push_back(
+                {{"name", "pack" + std::to_string(i)},
+                 {"assets", {{{"path", Asset(i)}, {"file", "p" + std::to_string(i)}, {"compress", false}}}}});
         }
         Build(json{{"catalogues", {{{"id", "Game"}, {"bundles", bundles}}}}});
     }
@@ -178,10 +179,13 @@ protected:
         std::vector<WebResponse> got;
         int32_t frame = Time::frameCount();
         int32_t deliveredAt = -1;
-        WebRequest::GetText(address, [&](const WebResponse& r) {
-            got.push_back(r);
-            deliveredAt = Time::frameCount();
-        }, options);
+        WebRequest::GetText(
+            address,
+            [&](const WebResponse& r) {
+                got.push_back(r);
+                deliveredAt = Time::frameCount();
+            },
+            options);
         EXPECT_TRUE(got.empty());  // never inside the call
         for (int i = 0; i < 500 && got.empty(); ++i) {
             Engine::Step(0.016f);
@@ -197,8 +201,8 @@ protected:
 
 TEST_F(WebRequestTest, AFileIsDeliveredOnceAFrameLaterAsText) {
     WriteAll(root_ / "opv" / "catalogVerison.txt", R"({"Version":"1.2","Stage":"dev"})");
-    for (const auto& address : {(root_ / "opv" / "catalogVerison.txt").string(),
-                                FileUrl((root_ / "opv" / "catalogVerison.txt").string())}) {
+    for (const auto& address :
+         {(root_ / "opv" / "catalogVerison.txt").string(), FileUrl((root_ / "opv" / "catalogVerison.txt").string())}) {
         auto got = Fetch(String(address));
         ASSERT_EQ(got.size(), 1u);
         EXPECT_TRUE(got[0].ok);

@@ -132,18 +132,18 @@ private:
         // part of the content below) unless the status is set to 200 first.
         if (f.ignoreRange) res.status = 200;
         std::size_t start = 0, total = body->size();
-        res.set_content_provider(
-            total, "application/octet-stream",
-            [body, start, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                std::size_t chunk = std::min<std::size_t>(length, std::size_t{64} * 1024);
-                if (f.dropAfter) {
-                    if (offset >= f.dropAfter) return false;
-                    chunk = std::min(chunk, f.dropAfter - offset);
-                }
-                if (f.chunkDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.chunkDelayMs));
-                sink.write(body->data() + start + offset, chunk);
-                return true;
-            });
+        res.set_content_provider(total, "application/octet-stream",
+                                 [body, start, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     std::size_t chunk = std::min<std::size_t>(length, std::size_t{64} * 1024);
+                                     if (f.dropAfter) {
+                                         if (offset >= f.dropAfter) return false;
+                                         chunk = std::min(chunk, f.dropAfter - offset);
+                                     }
+                                     if (f.chunkDelayMs)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(f.chunkDelayMs));
+                                     sink.write(body->data() + start + offset, chunk);
+                                     return true;
+                                 });
     }
 
     fs::path root_;
@@ -163,7 +163,8 @@ protected:
         EngineFixture::SetUp();
         const char* base = std::getenv("ORVANE_TEST_TMP");
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(base ? base : "/tmp") / "content" / (std::string(info->test_suite_name()) + "." + info->name());
+        root_ =
+            fs::path(base ? base : "/tmp") / "content" / (std::string(info->test_suite_name()) + "." + info->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "src");
     }

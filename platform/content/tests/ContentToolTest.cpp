@@ -37,7 +37,7 @@ class ContentToolTest : public ContentFixture {};
 TEST_F(ContentToolTest, KeygenWritesAnOwnerOnlyPrivateKeyAndNeverOverwritesIt) {
     std::string priv = (root_ / "keys" / "content.key").string(), pub = (root_ / "keys" / "content.pub").string();
     ASSERT_EQ(Shell(Tool() + " keygen " + priv + " " + pub).code, 0);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(priv.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(IsPublicKey(ReadAll(pub)));
@@ -60,12 +60,13 @@ TEST_F(ContentToolTest, BuildWritesSignedCataloguesAndBundlesThatUnzipLists) {
                    {{{"id", "MainGame"},
                      {"bundles",
                       {{{"name", "code"},
-                        {"assets", {{{"path", "Assets/MainGame/Packs/HotfixDlls/Android/MainGame.dll.bytes"},
-                                     {"file", "unit.so"}}}}}}}}}},
+                        {"assets",
+                         {{{"path", "Assets/MainGame/Packs/HotfixDlls/Android/MainGame.dll.bytes"},
+                           {"file", "unit.so"}}}}}}}}}},
                   {"appFiles", {{{"path", "scenes/Boot.scene.json"}, {"file", "boot.json"}}}}}
                  .dump());
     ToolRun r = Shell(Tool() + " build " + (Src() / "content.json").string() + " --key " + priv + " --server " +
-                  ServerDir().string() + " --app " + AppDir().string());
+                      ServerDir().string() + " --app " + AppDir().string());
     ASSERT_EQ(r.code, 0) << r.out;
 
     std::string text = ReadAll(ServerDir() / "MainGame.json");
@@ -84,7 +85,7 @@ TEST_F(ContentToolTest, BuildWritesSignedCataloguesAndBundlesThatUnzipLists) {
 
     // The same content built again gives the same bundle and hash: nothing to download.
     ToolRun again = Shell(Tool() + " build " + (Src() / "content.json").string() + " --key " + priv + " --server " +
-                      (root_ / "server2").string());
+                          (root_ / "server2").string());
     ASSERT_EQ(again.code, 0) << again.out;
     EXPECT_EQ(ParseCatalogue(ReadAll(root_ / "server2" / "MainGame.json")).hash, cat.hash);
 }
@@ -97,18 +98,20 @@ TEST_F(ContentToolTest, ADescriptionWithAnUnsafePathIsRefusedNamingIt) {
         json description;
         const char* text;
     } cases[] = {
-        {json{{"catalogues", {{{"id", "G"}, {"bundles", {{{"name", "b"}, {"assets", {{{"path", "../x"}, {"file", "x"}}}}}}}}}}},
+        {json{{"catalogues",
+               {{{"id", "G"}, {"bundles", {{{"name", "b"}, {"assets", {{{"path", "../x"}, {"file", "x"}}}}}}}}}}},
          "asset path '../x' is not a safe path"},
         {json{{"catalogues", {{{"id", "../G"}}}}}, "catalogue id '../G' is not a safe name"},
         {json{{"appFiles", {{{"path", "/etc/x"}, {"file", "x"}}}}}, "app file path '/etc/x' is not a safe path"},
-        {json{{"catalogues", {{{"id", "G"}, {"bundles", {{{"name", "b"}, {"assets", {{{"path", "a"}, {"file", "none"}}}}}}}}}}},
+        {json{{"catalogues",
+               {{{"id", "G"}, {"bundles", {{{"name", "b"}, {"assets", {{{"path", "a"}, {"file", "none"}}}}}}}}}}},
          "no file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         WriteAll(Src() / "content.json", c.description.dump());
         ToolRun r = Shell(Tool() + " build " + (Src() / "content.json").string() + " --key " + priv + " --server " +
-                      ServerDir().string() + " --app " + AppDir().string());
+                          ServerDir().string() + " --app " + AppDir().string());
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(root_ / "etc"));

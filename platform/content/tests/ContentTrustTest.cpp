@@ -32,7 +32,8 @@ protected:
     }
     fs::path ServerBundle() {
         for (const auto& e : fs::recursive_directory_iterator(ServerDir() / "bundles"))
-            if (e.is_regular_file() && ReadAll(ServerDir() / "Game.json").find(e.path().filename().string()) != std::string::npos)
+            if (e.is_regular_file() &&
+                ReadAll(ServerDir() / "Game.json").find(e.path().filename().string()) != std::string::npos)
                 return e.path();
         return {};
     }
@@ -75,11 +76,11 @@ TEST_F(ContentTrustTest, TamperedCataloguesAndSignaturesFailTheUpdateAndNothingI
         {"signed by another key",
          [](const fs::path& s) {
              std::string j = ReadAll(s / "Game.json");
-             WriteAll(s / "Game.sig", Sign(OtherKeys().privatePem, {reinterpret_cast<const uint8_t*>(j.data()), j.size()}));
+             WriteAll(s / "Game.sig",
+                      Sign(OtherKeys().privatePem, {reinterpret_cast<const uint8_t*>(j.data()), j.size()}));
          },
          "catalogue 'Game' does not verify against its signature"},
-        {"signature missing",
-         [](const fs::path& s) { fs::remove(s / "Game.sig"); },
+        {"signature missing", [](const fs::path& s) { fs::remove(s / "Game.sig"); },
          "catalogue 'Game' signature download failed"},
     };
     for (const auto& c : cases) {
@@ -108,16 +109,20 @@ TEST_F(ContentTrustTest, BundlesThatDoNotMatchTheirEntryFailTheDownloadAndLeaveN
         std::function<void(const fs::path& bundle)> tamper;
         const char* text;
     } cases[] = {
-        {"byte changed", [](const fs::path& b) {
+        {"byte changed",
+         [](const fs::path& b) {
              std::string s = ReadAll(b);
              s[s.size() / 2] ^= 1;
              WriteAll(b, s);
-         }, "does not match its SHA-256"},
+         },
+         "does not match its SHA-256"},
         {"longer", [](const fs::path& b) { WriteAll(b, ReadAll(b) + "x"); }, "is larger than its catalogue entry"},
-        {"truncated", [](const fs::path& b) {
+        {"truncated",
+         [](const fs::path& b) {
              std::string s = ReadAll(b);
              WriteAll(b, s.substr(0, s.size() / 2));
-         }, "download ended early"},
+         },
+         "download ended early"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,10 +208,12 @@ TEST_F(ContentTrustTest, PlainHttpIsRefusedUnlessTheSettingsAllowIt) {
 TEST(CatalogueFileTest, HostileCatalogueJsonIsRefusedWithAnError) {
     const std::string sha(64, 'a');
     auto cat = [&](const std::string& bundles, const std::string& keys) {
-        return R"({"format":1,"id":"G","hash":")" + sha + R"(","built":1,"bundles":)" + bundles + R"(,"keys":)" + keys + "}";
+        return R"({"format":1,"id":"G","hash":")" + sha + R"(","built":1,"bundles":)" + bundles + R"(,"keys":)" + keys +
+               "}";
     };
     auto bundle = [&](const std::string& name, const std::string& size, const std::string& address) {
-        return R"([{"name":")" + name + R"(","size":)" + size + R"(,"sha256":")" + sha + R"(","address":")" + address + "\"}]";
+        return R"([{"name":")" + name + R"(","size":)" + size + R"(,"sha256":")" + sha + R"(","address":")" + address +
+               "\"}]";
     };
     const std::string ok = bundle("b", "10", "bundles/b.bundle");
     struct Case {
@@ -230,7 +237,9 @@ TEST(CatalogueFileTest, HostileCatalogueJsonIsRefusedWithAnError) {
         {"climbing location", cat(ok, R"([{"key":"k","locations":[{"id":"../x","bundle":"b"}]}])")},
         {"unknown bundle", cat(ok, R"([{"key":"k","locations":[{"id":"x","bundle":"nope"}]}])")},
         {"key twice", cat(ok, R"([{"key":"k","locations":[]},{"key":"k","locations":[]}])")},
-        {"bundle twice", cat(R"([{"name":"b","size":1,"sha256":")" + sha + R"(","address":"b"},{"name":"b","size":1,"sha256":")" + sha + R"(","address":"c"}])", "[]")},
+        {"bundle twice", cat(R"([{"name":"b","size":1,"sha256":")" + sha +
+                                 R"(","address":"b"},{"name":"b","size":1,"sha256":")" + sha + R"(","address":"c"}])",
+                             "[]")},
         {"bad id", R"({"format":1,"id":"../G","hash":")" + sha + R"(","built":1,"bundles":[],"keys":[]})"},
         {"text too large", std::string(kMaxCatalogueBytes + 1, ' ')},
     };
@@ -315,7 +324,9 @@ TEST(BundleFileTest, HostileArchivesAreRefusedAndNeverExtracted) {
 
 TEST(ContentSignatureTest, OnlyTheMakersKeyVerifiesAndOnlyTheSignedBytes) {
     std::string data = "catalogue bytes";
-    auto span = [](const std::string& s) { return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+    auto span = [](const std::string& s) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    };
     std::string sig = Sign(TestKeys().privatePem, span(data));
     EXPECT_TRUE(VerifySignature(TestKeys().publicPem, span(data), span(sig)));
     EXPECT_FALSE(VerifySignature(OtherKeys().publicPem, span(data), span(sig)));

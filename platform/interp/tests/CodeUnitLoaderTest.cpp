@@ -68,7 +68,8 @@ TEST(CodeUnitLoader, TheLibraryIsMappedFromMemoryNotFromAFile) {
     std::ifstream maps("/proc/self/maps");
     std::string line;
     bool fromMemory = false;
-    while (std::getline(maps, line)) fromMemory = fromMemory || line.find("/memfd:orvane-code-unit") != std::string::npos;
+    while (std::getline(maps, line))
+        fromMemory = fromMemory || line.find("/memfd:orvane-code-unit") != std::string::npos;
     EXPECT_TRUE(fromMemory);
 }
 

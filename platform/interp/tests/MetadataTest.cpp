@@ -27,8 +27,10 @@ struct Family {
         static const CodeUnit& u = [&]() -> const CodeUnit& {
             CodeUnit& unit = TypeRegistry::LoadUnit(name);
             TypeRegistry::Register<IShape>(unit, "Meta", "IShape").Flags(TypeFlags::Interface);
-            TypeRegistry::Register<Shape>(unit, "Meta", "Shape").template Base<Object>().template Implements<IShape>().Flags(
-                TypeFlags::Abstract);
+            TypeRegistry::Register<Shape>(unit, "Meta", "Shape")
+                .template Base<Object>()
+                .template Implements<IShape>()
+                .Flags(TypeFlags::Abstract);
             TypeRegistry::Register<Circle>(unit, "Meta", "Circle").template Base<Shape>();
             TypeRegistry::Register<Colour>(unit, "Meta", "Colour");
             return unit;
@@ -125,8 +127,12 @@ TEST(Metadata, ConsistentFailsOnEveryDifferenceAndChangesNothing) {
         {"base", changed([](json& j) { j["types"][2]["base"] = "System.Object"; })},
         {"interface", changed([](json& j) { j["types"][1]["interfaces"] = json::array(); })},
         {"extra type", changed([](json& j) {
-             j["types"].push_back({{"fullName", "Meta.Extra"}, {"namespace", "Meta"}, {"name", "Extra"},
-                                   {"flags", {"Class"}}, {"base", nullptr}, {"interfaces", json::array()}});
+             j["types"].push_back({{"fullName", "Meta.Extra"},
+                                   {"namespace", "Meta"},
+                                   {"name", "Extra"},
+                                   {"flags", {"Class"}},
+                                   {"base", nullptr},
+                                   {"interfaces", json::array()}});
          })},
         {"missing type", changed([](json& j) { j["types"].erase(1); })},
         {"order", changed([](json& j) { std::swap(j["types"][0], j["types"][3]); })},
@@ -187,22 +193,25 @@ TEST(Metadata, ABadBlobIsAResultCodeAndAddsNothing) {
 
 TEST(Metadata, BasesListedAfterTheirTypesResolveInLinearTimeAndCyclesDoNot) {
     auto entry = [](const std::string& name, const json& base) {
-        return json{{"fullName", "Chain." + name}, {"namespace", "Chain"}, {"name", name}, {"flags", {"Class"}},
-                    {"base", base}, {"interfaces", json::array()}};
+        return json{{"fullName", "Chain." + name}, {"namespace", "Chain"}, {"name", name},
+                    {"flags", {"Class"}},          {"base", base},         {"interfaces", json::array()}};
     };
     // T0 derives from T1, T1 from T2, ...: every base comes after its type.
     constexpr int kChain = 2000;
-    json chain = {{"format", "orvane.metadata"}, {"version", 1}, {"unit", "Tests.Meta.Chain"}, {"types", json::array()}};
+    json chain = {
+        {"format", "orvane.metadata"}, {"version", 1}, {"unit", "Tests.Meta.Chain"}, {"types", json::array()}};
     for (int i = 0; i < kChain; ++i)
-        chain["types"].push_back(entry("T" + std::to_string(i), i + 1 < kChain ? json("Chain.T" + std::to_string(i + 1))
-                                                                               : json("System.Object")));
+        chain["types"].push_back(entry(
+            "T" + std::to_string(i), i + 1 < kChain ? json("Chain.T" + std::to_string(i + 1)) : json("System.Object")));
     EXPECT_EQ(Load(chain, MetadataMode::SuperSet), MetadataResult::Ok);
     const CodeUnit* u = TypeRegistry::FindUnit("Tests.Meta.Chain");
     ASSERT_NE(u, nullptr);
     ASSERT_EQ(u->Types().size(), static_cast<size_t>(kChain));
     EXPECT_EQ(u->FindType("Chain.T0")->BaseType(), u->FindType("Chain.T1"));
 
-    json cycle = {{"format", "orvane.metadata"}, {"version", 1}, {"unit", "Tests.Meta.Cycle"},
+    json cycle = {{"format", "orvane.metadata"},
+                  {"version", 1},
+                  {"unit", "Tests.Meta.Cycle"},
                   {"types", {entry("A", "Chain.B"), entry("B", "Chain.A")}}};
     cycle["types"][0]["fullName"] = "Chain.A";
     EXPECT_EQ(Load(cycle, MetadataMode::SuperSet), MetadataResult::UnresolvedType);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
@@ -62,7 +62,9 @@ TEST_F(IoFileStream, ARefusedCreateLeavesTheOtherHandlesFileWhole) {
                      SharingViolationException);
     }
     EXPECT_EQ(Get("f"), "keep me");
-    FileStream(P("f"), FileMode::Create, FileAccess::ReadWrite, FileShare::None);  // NOLINT(bugprone-unused-raii): opening with Create is what empties the file; the stream closes at once on purpose
+    FileStream(P("f"), FileMode::Create, FileAccess::ReadWrite,
+               FileShare::None);  // NOLINT(bugprone-unused-raii): opening with Create is what empties the file; the
+                                  // stream closes at once on purpose
     EXPECT_EQ(Get("f"), "");
 }
 

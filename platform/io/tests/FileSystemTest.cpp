@@ -86,7 +86,8 @@ TEST_F(IoFileSystem, MoveReplacesTheTargetAndLeavesOneFileUnderBothNamesAlone) {
 
 TEST_F(IoFileSystem, MoveAcrossFileSystemsCopiesThenDeletesTheSource) {
     const fs::path other = fs::path("/dev/shm") / ("platform-io-move-" + std::to_string(::getpid()));
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat("/dev/shm", &b) != 0 || ::stat(root.c_str(), &a) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
     fs::create_directories(other);

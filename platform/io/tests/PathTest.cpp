@@ -17,9 +17,9 @@ struct Pair {
 
 TEST(IoPath, FullPathResolvesDotsLexicallyAndKeepsAWrittenTrailingSlash) {
     const Pair cases[] = {
-        {"/a/b/..", "/a"},     {"/a/.", "/a"},       {"/a/./", "/a/"},   {"/a/b/../", "/a/"},
-        {"/a//b", "/a/b"},     {"/a/b/", "/a/b/"},   {"/", "/"},         {"/..", "/"},
-        {"/../../x", "/x"},    {"//", "/"},          {"/a/../..", "/"},  {"/a/b\\c", "/a/b\\c"},
+        {"/a/b/..", "/a"},        {"/a/.", "/a"},     {"/a/./", "/a/"},  {"/a/b/../", "/a/"},
+        {"/a//b", "/a/b"},        {"/a/b/", "/a/b/"}, {"/", "/"},        {"/..", "/"},
+        {"/../../x", "/x"},       {"//", "/"},        {"/a/../..", "/"}, {"/a/b\\c", "/a/b\\c"},
         {"/a/.../b", "/a/.../b"},
     };
     for (const auto& c : cases) EXPECT_EQ(Path::GetFullPath(c.in), String(c.out)) << c.in;
@@ -41,7 +41,7 @@ TEST(IoPath, FullPathRefusesEmptyNullAndNulHoldingPaths) {
 
 TEST(IoPath, FolderPartKeepsTheRootAndDropsOnlyTheName) {
     const Pair cases[] = {
-        {"/a/b", "/a"}, {"/x.txt", "/"}, {"/a/b/", "/a/b"}, {"a", ""},   {"a/b", "a"},
+        {"/a/b", "/a"},  {"/x.txt", "/"}, {"/a/b/", "/a/b"}, {"a", ""},    {"a/b", "a"},
         {"/a//b", "/a"}, {"/", nullptr},  {"//", nullptr},   {"//x", "/"}, {"a\\b", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Path::GetDirectoryName(c.in), c.out ? String(c.out) : String()) << c.in;
@@ -61,10 +61,17 @@ TEST(IoPath, JoinSkipsEmptyPartsRestartsAtRootedOnesAndKeepsDoubledSeparators) {
         const char* out;
     };
     const Case cases[] = {
-        {{"a", "b", "c.txt"}, "a/b/c.txt"}, {{"a", "", "b"}, "a/b"}, {{"a", "/b"}, "/b"},
-        {{"a/", "b"}, "a/b"},               {{"a\\", "b"}, "a\\/b"}, {{"a//", "b"}, "a//b"},
-        {{"a", "b//c"}, "a/b//c"},          {{"/x", "y", "/z", "w"}, "/z/w"}, {{}, ""},
-        {{"", ""}, ""},                     {{"a", ".."}, "a/.."},
+        {{"a", "b", "c.txt"}, "a/b/c.txt"},
+        {{"a", "", "b"}, "a/b"},
+        {{"a", "/b"}, "/b"},
+        {{"a/", "b"}, "a/b"},
+        {{"a\\", "b"}, "a\\/b"},
+        {{"a//", "b"}, "a//b"},
+        {{"a", "b//c"}, "a/b//c"},
+        {{"/x", "y", "/z", "w"}, "/z/w"},
+        {{}, ""},
+        {{"", ""}, ""},
+        {{"a", ".."}, "a/.."},
     };
     for (const auto& c : cases) EXPECT_EQ(Path::Combine(c.parts), String(c.out)) << c.out;
     EXPECT_THROW(Path::Combine({"a", String()}), ArgumentNullException);

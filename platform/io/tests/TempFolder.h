@@ -38,7 +38,9 @@ protected:
         std::ifstream in(root / rel, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    bool Has(const std::string& rel) const { return std::filesystem::exists(std::filesystem::symlink_status(root / rel)); }
+    bool Has(const std::string& rel) const {
+        return std::filesystem::exists(std::filesystem::symlink_status(root / rel));
+    }
 
     std::filesystem::path root;
 };

@@ -12,13 +12,13 @@ namespace Platform::Java::detail {
 struct JavaState {
     JavaVM* vm = nullptr;
     bool desktop = false;
-    std::mutex mutex;           // guards loader and the counts
-    jobject loader = nullptr;   // global reference
+    std::mutex mutex;          // guards loader and the counts
+    jobject loader = nullptr;  // global reference
     jmethodID loadClass = nullptr;
-    jmethodID addPath = nullptr;  // desktop loader only
+    jmethodID addPath = nullptr;         // desktop loader only
     jclass bridgeLoaderClass = nullptr;  // global, desktop only
     jmethodID bridgeLoaderNew = nullptr;
-    jobject systemLoader = nullptr;      // global, desktop only
+    jobject systemLoader = nullptr;  // global, desktop only
     jmethodID classGetName = nullptr;
     jmethodID throwableGetMessage = nullptr;
     std::map<std::string, int> lookups;

@@ -7,8 +7,8 @@
 
 #include "platform/java/JavaErrors.h"
 #include "platform/java/JavaVm.h"
-#include "platform/java/detail/JavaState.h"
 #include "platform/java/detail/Call.h"
+#include "platform/java/detail/JavaState.h"
 #include "platform/java/detail/Jni.h"
 
 namespace Platform::Java::detail {
@@ -81,8 +81,8 @@ struct Count {
     int64_t n = 0;
 };
 
-jint JNICALL OnReference(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo* info, jlong, jlong, jlong,
-                         jlong*, jlong*, jint, void* user) {
+jint JNICALL OnReference(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo* info, jlong, jlong, jlong, jlong*,
+                         jlong*, jint, void* user) {
     auto* c = static_cast<Count*>(user);
     if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL && info && info->jni_local.thread_id == c->thread) ++c->n;
     return 0;  // roots only: nothing below them is visited

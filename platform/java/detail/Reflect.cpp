@@ -81,8 +81,7 @@ bool Returns(JNIEnv* env, const Ids& ids, jclass type, ResultKind result) {
     return false;
 }
 
-bool ParamsTake(JNIEnv* env, const Ids& ids, jobjectArray params, std::span<const JValue> args,
-                const jvalue* values) {
+bool ParamsTake(JNIEnv* env, const Ids& ids, jobjectArray params, std::span<const JValue> args, const jvalue* values) {
     if (env->GetArrayLength(params) != static_cast<jsize>(args.size())) return false;
     for (size_t i = 0; i < args.size(); ++i) {
         LocalFrame frame(env, 4);

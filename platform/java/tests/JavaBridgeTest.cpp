@@ -42,8 +42,13 @@ TEST_F(JavaBridgeTest, EachArgumentAndResultKindCrossesWithItsOwnSignature) {
 }
 
 TEST_F(JavaBridgeTest, TextsCrossAsUtf16UnitsUnchanged) {
-    const std::u16string samples[] = {u"", u"plain", u"\u4e2d\u6587", u"\U0001F600 emoji", std::u16string(u"nul\0inside", 10),
-                                      std::u16string(1, char16_t(0xD800)), u"\uFFFF\u0080"};
+    const std::u16string samples[] = {u"",
+                                      u"plain",
+                                      u"\u4e2d\u6587",
+                                      u"\U0001F600 emoji",
+                                      std::u16string(u"nul\0inside", 10),
+                                      std::u16string(1, char16_t(0xD800)),
+                                      u"\uFFFF\u0080"};
     for (const auto& s : samples) {
         String in{std::u16string(s)};
         String out = probe->CallStatic<String>("echo", {in});

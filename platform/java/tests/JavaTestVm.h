@@ -9,7 +9,8 @@ namespace JavaTest {
 
 inline void EnsureVm() {
     if (!Platform::Java::JavaVm::IsRunning())
-        Platform::Java::JavaVm::Start({.classPath = {}, .lookupPath = {ORVANE_JAVA_PROBE_JAR_PATH}, .options = {"-Xmx256m"}, .bridgeJar = {}});
+        Platform::Java::JavaVm::Start(
+            {.classPath = {}, .lookupPath = {ORVANE_JAVA_PROBE_JAR_PATH}, .options = {"-Xmx256m"}, .bridgeJar = {}});
 }
 
 }  // namespace JavaTest

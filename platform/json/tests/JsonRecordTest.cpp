@@ -108,9 +108,9 @@ TEST(JsonParseTest, TheEmptyTextGivesNoRecord) {
 }
 
 TEST(JsonParseTest, KeysPresentFillTheirFieldsAndANestedObjectCreatesItsRecord) {
-    auto r = ParseRecord<Sample>(String(
-        R"({"text":"h\u00e9 \ud83d\ude00","i32":-2147483648,"i64":-9223372036854775808,"flag":true,)"
-        R"("inner":{"n":5,"s":"x"},"d":2.5e3,"f":0.25})"));
+    auto r = ParseRecord<Sample>(
+        String(R"({"text":"h\u00e9 \ud83d\ude00","i32":-2147483648,"i64":-9223372036854775808,"flag":true,)"
+               R"("inner":{"n":5,"s":"x"},"d":2.5e3,"f":0.25})"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, String(u"h\u00e9 \U0001F600"));
     EXPECT_EQ(r->i32, std::numeric_limits<int32_t>::min());
@@ -166,8 +166,15 @@ TEST(JsonParseTest, MissingUnknownWrongAndOutOfRangeValuesLeaveTheDefaults) {
 
 TEST(JsonParseTest, AnythingButOneObjectIsAParseErrorWithPositionAndReasonOnly) {
     const std::pair<const char*, size_t> cases[] = {
-        {"   ", 3},          {"null", 0},           {"[1]", 0},  {"\"SECRET\"", 0}, {"{\"a\":SECRET}", 5},
-        {"{\"a\":1} x", 8},  {"{\"a\":\"SECRET", 12}, {"{} {}", 3}, {"42", 0},
+        {"   ", 3},
+        {"null", 0},
+        {"[1]", 0},
+        {"\"SECRET\"", 0},
+        {"{\"a\":SECRET}", 5},
+        {"{\"a\":1} x", 8},
+        {"{\"a\":\"SECRET", 12},
+        {"{} {}", 3},
+        {"42", 0},
     };
     for (const auto& [text, pos] : cases) {
         SCOPED_TRACE(text);

@@ -45,8 +45,8 @@ struct Settings : Behaviour {
 
 protected:
     void Awake() override {
-        awake.push_back({gameObject()->GetName().ToUtf8(), flag, count, label.IsNull() ? "<null>" : label.ToUtf8(),
-                         mode});
+        awake.push_back(
+            {gameObject()->GetName().ToUtf8(), flag, count, label.IsNull() ? "<null>" : label.ToUtf8(), mode});
     }
 };
 
@@ -201,23 +201,27 @@ TEST_F(SceneDataTest, AnUnknownTypeOrFieldFailsNamingItAndRegistersNothing) {
 
 TEST_F(SceneDataTest, AValueThatDoesNotFitItsFieldFailsNamingTheField) {
     const char* cases[][2] = {
-        {R"("count":"3")", "count"},   {R"("count":2147483648)", "count"}, {R"("count":1.5)", "count"},
-        {R"("small":-1)", "small"},    {R"("small":256)", "small"},        {R"("flag":1)", "flag"},
-        {R"("ratio":1e300)", "ratio"}, {R"("label":5)", "label"},          {R"("letter":"ab")", "letter"},
-        {R"("mode":"Medium")", "mode"}, {R"("mode":7)", "mode"},           {R"("big":18446744073709551615)", "big"},
+        {R"("count":"3")", "count"},    {R"("count":2147483648)", "count"},
+        {R"("count":1.5)", "count"},    {R"("small":-1)", "small"},
+        {R"("small":256)", "small"},    {R"("flag":1)", "flag"},
+        {R"("ratio":1e300)", "ratio"},  {R"("label":5)", "label"},
+        {R"("letter":"ab")", "letter"}, {R"("mode":"Medium")", "mode"},
+        {R"("mode":7)", "mode"},        {R"("big":18446744073709551615)", "big"},
     };
     for (const auto& [setting, field] : cases) {
-        const std::string json = std::string(R"({"objects":[{"name":"X","components":[{"type":"SceneTests.Settings",)") +
-                                 R"("settings":{)" + setting + "}}]}]}";
+        const std::string json =
+            std::string(R"({"objects":[{"name":"X","components":[{"type":"SceneTests.Settings",)") + R"("settings":{)" +
+            setting + "}}]}]}";
         const std::string message = ErrorOf<ArgumentException>(json);
         EXPECT_NE(message.find("field '" + std::string(field) + "' of 'SceneTests.Settings' cannot take the value"),
                   std::string::npos)
             << setting << " -> " << message;
     }
-    EXPECT_NE(ErrorOf<ArgumentException>(
-                  R"({"objects":[{"name":"X","components":[{"type":"SceneTests.Settings","settings":{"unsettable":null}}]}]})")
-                  .find("has a type a scene cannot set"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf<ArgumentException>(
+            R"({"objects":[{"name":"X","components":[{"type":"SceneTests.Settings","settings":{"unsettable":null}}]}]})")
+            .find("has a type a scene cannot set"),
+        std::string::npos);
     EXPECT_FALSE(SceneManager::IsSceneRegistered("Broken"));
 }
 
@@ -282,7 +286,8 @@ TEST_F(SceneDataTest, AReferenceToNoObjectOrTheWrongOneFailsNamingIt) {
         {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"other":"Gone"}}]}]})",
          "Scene 'Broken': field 'other' of 'SceneTests.Links' names 'Gone', which is no object of the scene."},
         {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"marker":"H"}}]}]})",
-         "Scene 'Broken': field 'marker' of 'SceneTests.Links' needs a 'SceneTests.Marker' on 'H', which it does not hold."},
+         "Scene 'Broken': field 'marker' of 'SceneTests.Links' needs a 'SceneTests.Marker' on 'H', which it does not "
+         "hold."},
         {R"({"objects":[{"name":"H","components":[{"type":"SceneTests.Links","settings":{"other":"D"}}]},
                         {"name":"D"},{"name":"D"}]})",
          "Scene 'Broken': field 'other' of 'SceneTests.Links' names 'D', which several objects are."},

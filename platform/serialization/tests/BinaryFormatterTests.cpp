@@ -128,7 +128,8 @@ TEST_F(BinaryFormatter, SharedObjectsAndCyclesStayShared) {
 TEST_F(BinaryFormatter, CyclesOutsideTheReturnedGraphAreFreed) {
     auto p = std::make_shared<Player>();
     p->buddy = p;
-    Bytes bytes = S::Serialize(Value(std::make_shared<Array<Value>>(std::vector<Value>{Value(String("text")), Value(p)})));
+    Bytes bytes =
+        S::Serialize(Value(std::make_shared<Array<Value>>(std::vector<Value>{Value(String("text")), Value(p)})));
     p->buddy = nullptr;
     bytes[1] = 2;  // the root becomes the text (id 2); the array and the player are left over
     EXPECT_EQ(S::Deserialize(bytes), Value(String("text")));
@@ -196,24 +197,29 @@ struct RootCase {
 
 TEST_F(BinaryFormatter, EveryKindOfRootReadsBackEqual) {
     const RootCase cases[] = {
-        {"bool", Value(true)},           {"char", Value(u'é')},
-        {"sbyte", Value(int8_t(-8))},    {"byte", Value(uint8_t(200))},
-        {"int16", Value(int16_t(-300))}, {"uint16", Value(uint16_t(60000))},
-        {"int32", Value(int32_t(-5))},   {"uint32", Value(uint32_t(4000000000u))},
-        {"int64", Value(int64_t(-1))},   {"uint64", Value(uint64_t(18446744073709551615ull))},
-        {"single", Value(0.5f)},         {"double", Value(-1e300)},
-        {"string", Value(String(u"ß€"))}, {"empty string", Value(String(""))},
-        {"enum", Value(Color::Green)},   {"null", Value()},
+        {"bool", Value(true)},
+        {"char", Value(u'é')},
+        {"sbyte", Value(int8_t(-8))},
+        {"byte", Value(uint8_t(200))},
+        {"int16", Value(int16_t(-300))},
+        {"uint16", Value(uint16_t(60000))},
+        {"int32", Value(int32_t(-5))},
+        {"uint32", Value(uint32_t(4000000000u))},
+        {"int64", Value(int64_t(-1))},
+        {"uint64", Value(uint64_t(18446744073709551615ull))},
+        {"single", Value(0.5f)},
+        {"double", Value(-1e300)},
+        {"string", Value(String(u"ß€"))},
+        {"empty string", Value(String(""))},
+        {"enum", Value(Color::Green)},
+        {"null", Value()},
     };
     for (const RootCase& c : cases) EXPECT_EQ(RoundTrip(c.value), c.value) << c.name;
 }
 
 TEST_F(BinaryFormatter, ABoxedPrimitiveRootIsItsSystemClass) {
-    Bytes expected = Stream()
-                         .Header()
-                         .U8(4).I32(1).Text("System.Int32").I32(1).Text("m_value").U8(0).U8(8).I32(5)
-                         .End()
-                         .b;
+    Bytes expected =
+        Stream().Header().U8(4).I32(1).Text("System.Int32").I32(1).Text("m_value").U8(0).U8(8).I32(5).End().b;
     EXPECT_EQ(S::Serialize(Value(int32_t(5))), expected);
 }
 
@@ -260,9 +266,17 @@ TEST_F(BinaryFormatter, RecordsWithoutMemberTypesAreReadForRegisteredTypes) {
     Bytes bytes = Stream()
                       .Header()
                       .GameLibrary()
-                      .U8(3).I32(1).Text("Game.Item").I32(2).Text("count").Text("name").I32(2)  // names reordered
+                      .U8(3)
+                      .I32(1)
+                      .Text("Game.Item")
+                      .I32(2)
+                      .Text("count")
+                      .Text("name")
+                      .I32(2)  // names reordered
                       .I32(17)
-                      .U8(6).I32(3).Text("gem")
+                      .U8(6)
+                      .I32(3)
+                      .Text("gem")
                       .End()
                       .b;
     auto item = S::Deserialize(bytes).As<Item>();
@@ -274,11 +288,18 @@ TEST_F(BinaryFormatter, RecordsWithoutMemberTypesAreReadForRegisteredTypes) {
 TEST_F(BinaryFormatter, NullRunsFillArraysAndMembers) {
     Bytes bytes = Stream()
                       .Header()
-                      .U8(16).I32(1).I32(6)
-                      .U8(6).I32(2).Text("a")
-                      .U8(13).U8(3)           // three nulls
-                      .U8(14).I32(1)          // one null
-                      .U8(9).I32(2)           // the first string again
+                      .U8(16)
+                      .I32(1)
+                      .I32(6)
+                      .U8(6)
+                      .I32(2)
+                      .Text("a")
+                      .U8(13)
+                      .U8(3)  // three nulls
+                      .U8(14)
+                      .I32(1)  // one null
+                      .U8(9)
+                      .I32(2)  // the first string again
                       .End()
                       .b;
     auto a = S::Deserialize(bytes).As<Array<Value>>();
@@ -296,13 +317,7 @@ TEST_F(BinaryFormatter, NullRunsFillArraysAndMembers) {
 }
 
 TEST_F(BinaryFormatter, AReferenceMayPointForward) {
-    Bytes bytes = Stream()
-                      .Header()
-                      .U8(16).I32(1).I32(1).U8(9).I32(5)
-                      .GameLibrary(2)
-                      .ItemClass(5).U8(10).I32(8)
-                      .End()
-                      .b;
+    Bytes bytes = Stream().Header().U8(16).I32(1).I32(1).U8(9).I32(5).GameLibrary(2).ItemClass(5).U8(10).I32(8).End().b;
     auto a = S::Deserialize(bytes).As<Array<Value>>();
     ASSERT_NE(a, nullptr);
     auto item = a->Items[0].As<Item>();
@@ -331,7 +346,8 @@ TEST_F(BinaryFormatter, MalformedAndHostileStreamsAreRefused) {
         {"record 255", Stream().Header().U8(255).End().b},
         {"reference at top", Stream().Header().U8(9).I32(1).End().b},
         {"text longer than stream", Stream().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
-        {"text length out of range", Stream().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
+        {"text length out of range",
+         Stream().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
         {"string id 0", Stream().Header(0).U8(6).I32(0).Text("x").End().b},
         {"duplicate id", Stream().Header().U8(6).I32(1).Text("x").U8(6).I32(1).Text("y").End().b},
         {"array length beyond stream", Stream().Header().U8(15).I32(1).I32(0x7FFFFFFF).U8(8).End().b},
@@ -339,41 +355,123 @@ TEST_F(BinaryFormatter, MalformedAndHostileStreamsAreRefused) {
         {"nulls beyond the budget", Stream().Header().U8(16).I32(1).I32(1000000).U8(14).I32(1000000).End().b},
         {"null run past the array", Stream().Header().U8(16).I32(1).I32(2).U8(13).U8(3).End().b},
         {"empty null run", Stream().Header().U8(16).I32(1).I32(1).U8(13).U8(0).End().b},
-        {"member count past the limit", [] {
+        {"member count past the limit",
+         [] {
              Bytes b = Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(5000).b;
              b.resize(b.size() + 5000, 0);
              return b;
          }()},
-        {"member count beyond stream", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(0x7FFFFFF0).End().b},
+        {"member count beyond stream",
+         Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(0x7FFFFFF0).End().b},
         {"library not defined", Stream().Header().ItemClass(1).U8(10).I32(1).End().b},
         {"unknown library", Stream().Header().U8(12).I32(2).Text("Elsewhere").ItemClass(1).U8(10).I32(1).End().b},
         {"type not registered", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Nope").I32(0).I32(2).End().b},
-        {"type in another unit", Stream().Header().GameLibrary().U8(5).I32(1).Text("DOJRemotingMetadata.Address").I32(0).I32(2).End().b},
-        {"member missing", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(1).Text("name").U8(1).I32(2).U8(10).End().b},
-        {"member unknown", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(2).Text("name").Text("cnt").U8(1).U8(0).U8(8).I32(2).U8(10).I32(0).End().b},
-        {"member twice", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(2).Text("name").Text("name").U8(1).U8(1).I32(2).U8(10).U8(10).End().b},
-        {"member of another primitive", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(2).Text("name").Text("count").U8(1).U8(0).U8(7).I32(2).U8(10).U8(0).U8(0).End().b},
+        {"type in another unit",
+         Stream().Header().GameLibrary().U8(5).I32(1).Text("DOJRemotingMetadata.Address").I32(0).I32(2).End().b},
+        {"member missing", Stream()
+                               .Header()
+                               .GameLibrary()
+                               .U8(5)
+                               .I32(1)
+                               .Text("Game.Item")
+                               .I32(1)
+                               .Text("name")
+                               .U8(1)
+                               .I32(2)
+                               .U8(10)
+                               .End()
+                               .b},
+        {"member unknown", Stream()
+                               .Header()
+                               .GameLibrary()
+                               .U8(5)
+                               .I32(1)
+                               .Text("Game.Item")
+                               .I32(2)
+                               .Text("name")
+                               .Text("cnt")
+                               .U8(1)
+                               .U8(0)
+                               .U8(8)
+                               .I32(2)
+                               .U8(10)
+                               .I32(0)
+                               .End()
+                               .b},
+        {"member twice", Stream()
+                             .Header()
+                             .GameLibrary()
+                             .U8(5)
+                             .I32(1)
+                             .Text("Game.Item")
+                             .I32(2)
+                             .Text("name")
+                             .Text("name")
+                             .U8(1)
+                             .U8(1)
+                             .I32(2)
+                             .U8(10)
+                             .U8(10)
+                             .End()
+                             .b},
+        {"member of another primitive", Stream()
+                                            .Header()
+                                            .GameLibrary()
+                                            .U8(5)
+                                            .I32(1)
+                                            .Text("Game.Item")
+                                            .I32(2)
+                                            .Text("name")
+                                            .Text("count")
+                                            .U8(1)
+                                            .U8(0)
+                                            .U8(7)
+                                            .I32(2)
+                                            .U8(10)
+                                            .U8(0)
+                                            .U8(0)
+                                            .End()
+                                            .b},
         {"text member holding a number", item([](Stream& s) -> Stream& { return s.U8(8).U8(8).I32(3).I32(0); })},
         {"text member holding an object", Stream().Header().GameLibrary().ItemClass(1).U8(9).I32(1).I32(0).End().b},
         {"reference to nothing", item([](Stream& s) -> Stream& { return s.U8(9).I32(99).I32(0); })},
         {"negative reference", item([](Stream& s) -> Stream& { return s.U8(9).I32(-1).I32(0); })},
         {"primitive member null", Stream().Header().GameLibrary().ItemClass(1).U8(13).U8(2).End().b},
         {"null run past the members", Stream().Header().GameLibrary().ItemClass(1).U8(14).I32(9).End().b},
-        {"boolean of 2", Stream().Header().U8(4).I32(1).Text("System.Boolean").I32(1).Text("m_value").U8(0).U8(1).U8(2).End().b},
+        {"boolean of 2",
+         Stream().Header().U8(4).I32(1).Text("System.Boolean").I32(1).Text("m_value").U8(0).U8(1).U8(2).End().b},
         {"system class", Stream().Header().U8(4).I32(1).Text("System.Version").I32(0).End().b},
-        {"boxed value under another name", Stream().Header().U8(4).I32(1).Text("System.Int32").I32(1).Text("value").U8(0).U8(8).I32(1).End().b},
-        {"decimal", Stream().Header().U8(4).I32(1).Text("System.Decimal").I32(1).Text("m_value").U8(0).U8(5).Text("1").End().b},
+        {"boxed value under another name",
+         Stream().Header().U8(4).I32(1).Text("System.Int32").I32(1).Text("value").U8(0).U8(8).I32(1).End().b},
+        {"decimal",
+         Stream().Header().U8(4).I32(1).Text("System.Decimal").I32(1).Text("m_value").U8(0).U8(5).Text("1").End().b},
         {"date", Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(13).I32(0).I32(0).End().b},
-        {"char of four bytes", Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80).End().b},
+        {"char of four bytes",
+         Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80).End().b},
         {"char surrogate", Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(3).U8(0xED).U8(0xA0).U8(0x80).End().b},
         {"jagged array", Stream().Header().U8(7).I32(1).U8(1).I32(1).I32(1).U8(2).U8(10).End().b},
         {"array of rank 2", Stream().Header().U8(7).I32(1).U8(0).I32(2).I32(1).I32(1).U8(2).U8(10).End().b},
-        {"array of an unregistered class", Stream().Header().GameLibrary().U8(7).I32(1).U8(0).I32(1).I32(0).U8(4).Text("Game.Player").I32(2).End().b},
+        {"array of an unregistered class",
+         Stream().Header().GameLibrary().U8(7).I32(1).U8(0).I32(1).I32(0).U8(4).Text("Game.Player").I32(2).End().b},
         {"array item of another type", Stream().Header().U8(17).I32(1).I32(1).U8(8).U8(8).I32(1).End().b},
         {"class id reused without metadata", Stream().Header().U8(1).I32(1).I32(7).End().b},
-        {"class record of an array type", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item[]").I32(0).I32(2).End().b},
+        {"class record of an array type",
+         Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item[]").I32(0).I32(2).End().b},
         {"negative id at top", Stream().Header(-1).U8(6).I32(-1).Text("x").End().b},
-        {"enum member of another type", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Color").I32(1).Text("value__").U8(0).U8(2).I32(2).U8(1).End().b},
+        {"enum member of another type", Stream()
+                                            .Header()
+                                            .GameLibrary()
+                                            .U8(5)
+                                            .I32(1)
+                                            .Text("Game.Color")
+                                            .I32(1)
+                                            .Text("value__")
+                                            .U8(0)
+                                            .U8(2)
+                                            .I32(2)
+                                            .U8(1)
+                                            .End()
+                                            .b},
     };
     for (const BadCase& c : cases) {
         try {
@@ -399,8 +497,21 @@ TEST_F(BinaryFormatter, InlineRecordsNestedTooDeeplyAreRefused) {
         Stream s;
         s.Header().GameLibrary();
         // Point (x, y, next): each "next" holds the next Point inline.
-        s.U8(5).I32(1).Text("Game.Point").I32(3).Text("x").Text("y").Text("next").U8(0).U8(0).U8(4)
-            .U8(11).U8(11).Text("Game.Point").I32(2).I32(2);
+        s.U8(5)
+            .I32(1)
+            .Text("Game.Point")
+            .I32(3)
+            .Text("x")
+            .Text("y")
+            .Text("next")
+            .U8(0)
+            .U8(0)
+            .U8(4)
+            .U8(11)
+            .U8(11)
+            .Text("Game.Point")
+            .I32(2)
+            .I32(2);
         s.I32(0).I32(0);
         for (int i = 0; i < depth; ++i) s.U8(1).I32(-(i + 10)).I32(1).I32(0).I32(0);
         s.U8(10);
