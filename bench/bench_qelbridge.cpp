@@ -19,6 +19,7 @@
 
 // The Java VM uses SIGSEGV on purpose and keeps its memory to the end; under
 // the sanitizers this binary says so itself (it is run without a test's env).
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime looks this name up
 extern "C" const char* __asan_default_options() {
     return "handle_segv=0:allow_user_segv_handler=1";
 }  // NOLINT(bugprone-reserved-identifier): the sanitizer runtime looks this name up

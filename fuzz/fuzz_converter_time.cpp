@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArgumentChecked([&] { (void)Time::MatchWeek(b, c); });
     ArgumentChecked([&] { (void)Time::MatchMonth(b, c); });
 
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): signed on purpose: negative values must be refused
     const int32_t year = in.Next<int16_t>(), week = in.Next<int8_t>(),
                   month = in.Next<int8_t>();  // NOLINT(bugprone-signed-char-misuse): signed on purpose, negative values
                                               // must be refused

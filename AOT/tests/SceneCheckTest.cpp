@@ -137,6 +137,7 @@ TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
     std::vector<std::string> expected = {
         "[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81",
         "[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: True",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text split over two lines
         "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 "
         "\xE7\x9B\xB4\xE6\x8E\xA5 LoadVersion",
         "[test] LoadVersion, filePath: " + (AppDir() / "opv/catalogVerison.txt").string(),

@@ -88,6 +88,7 @@ DateTime DateTime::AddTicks(int64_t ticks) const {
 DateTime DateTime::AddUnits(double value, int64_t ticksPerUnit) const {
     if (!std::isfinite(value)) Unrepresentable();
     const double integral = std::trunc(value);
+    // NOLINTNEXTLINE(bugprone-integer-division): whole units only: the floored quotient is the exact bound
     if (std::fabs(integral) > static_cast<double>(MaxTicks / ticksPerUnit))
         Unrepresentable();  // NOLINT(bugprone-integer-division): whole units only, so the floored quotient is the exact
                             // bound against overflow

@@ -55,6 +55,7 @@ void RejectUnconvertible(std::string_view method, std::span<const JValue> args) 
                 String(args[i].get<Unconvertible>().kind) + String(") cannot be passed to Java."));
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): buf_ is written before it is read
 Signature::Signature(std::span<const JValue> args,
                      ResultKind result) {  // NOLINT(cppcoreguidelines-pro-type-member-init): buf_ is written before it
                                            // is read, and only up to n_

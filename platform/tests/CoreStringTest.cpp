@@ -95,6 +95,7 @@ TEST(CoreString, Utf8RoundTripKeepsEveryCharacter) {
         "h\xC3\xA9llo \xE4\xB8\x96\xE7\x95\x8C",  // two- and three-byte sequences
         "\xF0\x9F\x98\x80 smile",                 // outside the basic plane
         std::string("nul\0inside", 10),
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split so the escape ends before "b"
         "\xEF\xBB\xBF"
         "bom kept",  // NOLINT(bugprone-suspicious-missing-comma): split so the escape ends before "b"; a byte-order
                      // mark is an ordinary character

@@ -62,6 +62,7 @@ TEST_F(IoFileStream, ARefusedCreateLeavesTheOtherHandlesFileWhole) {
                      SharingViolationException);
     }
     EXPECT_EQ(Get("f"), "keep me");
+    // NOLINTNEXTLINE(bugprone-unused-raii): opening with Create is what empties the file
     FileStream(P("f"), FileMode::Create, FileAccess::ReadWrite,
                FileShare::None);  // NOLINT(bugprone-unused-raii): opening with Create is what empties the file; the
                                   // stream closes at once on purpose
