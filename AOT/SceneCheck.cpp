@@ -59,7 +59,9 @@ bool ParseAppStage(const String& text, AppStage& out) {
 String HotfixKey(const String& name) {
     return String("Assets/MainGame/Packs/HotfixDlls/Android/") + name + String(".dll.bytes");
 }
-String AotKey(const String& name) { return String("Assets/MainGame/Packs/AotDlls/Android/") + name + String(".dll.bytes"); }
+String AotKey(const String& name) {
+    return String("Assets/MainGame/Packs/AotDlls/Android/") + name + String(".dll.bytes");
+}
 
 // An asset's bytes, or (error set) why the catalogue could not give them.
 struct AssetRead {

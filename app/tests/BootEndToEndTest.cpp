@@ -181,7 +181,8 @@ void LoginWithAnUnknownType(const fs::path& server, const nlohmann::json& settin
 
 TEST_F(BootTest, SpoiledContentEndsOnTheFailureScreenWithOneErrorNamingWhatFailed) {
     const Spoil spoils[] = {
-        {"tampered bundle", FlipHotfixBundle, nullptr, "Error: [CatalogUpdateErrorEvent]DownloadDependenciesAsync Error: ",
+        {"tampered bundle", FlipHotfixBundle, nullptr,
+         "Error: [CatalogUpdateErrorEvent]DownloadDependenciesAsync Error: ",
          "bundle 'hotfix' of catalogue 'MainGame' does not match its SHA-256", false},
         {"another key", SignWithAnotherKey, nullptr, "Error: [CatalogUpdateErrorEvent]UpdateCatalogs Error: ",
          "catalogue 'MainGame' does not verify against its signature", false},
@@ -189,8 +190,8 @@ TEST_F(BootTest, SpoiledContentEndsOnTheFailureScreenWithOneErrorNamingWhatFaile
          "Error: [test] StartGame: code unit appcontent could not be loaded: ",
          "bundle 'hotfix' does not match its SHA-256 (catalogue 'MainGame')", true},
         {"login scene naming an unknown type", LoginWithAnUnknownType, nullptr,
-         "Error: [test] StartGame: scene Login could not be opened: ",
-         "unknown component type 'Game.NoSuchComponent'", true},
+         "Error: [test] StartGame: scene Login could not be opened: ", "unknown component type 'Game.NoSuchComponent'",
+         true},
     };
     for (const auto& s : spoils) {
         SCOPED_TRACE(s.name);

@@ -17,11 +17,13 @@ TEST(Console, ColumnsCountWideCharactersTwiceAndMarksNotAtAll) {
     const Case cases[] = {
         {"", 0},
         {"progress 50%", 12},
-        {"\xE6\xAD\xA3\xE5\x9C\xA8", 4},          // two CJK ideographs
-        {"\xEF\xBC\xA1", 2},                      // a full-width Latin letter
-        {"e\xCC\x81", 1},                         // e and a combining acute accent
-        {"\xE2\x80\xA6", 1},                      // an ellipsis
-        {"a\xFF" "b", 3},                         // a broken byte shows as one mark
+        {"\xE6\xAD\xA3\xE5\x9C\xA8", 4},  // two CJK ideographs
+        {"\xEF\xBC\xA1", 2},              // a full-width Latin letter
+        {"e\xCC\x81", 1},                 // e and a combining acute accent
+        {"\xE2\x80\xA6", 1},              // an ellipsis
+        {"a\xFF"
+         "b",
+         3},  // a broken byte shows as one mark
     };
     for (const auto& c : cases) EXPECT_EQ(DisplayColumns(c.text), c.columns) << c.text;
 }

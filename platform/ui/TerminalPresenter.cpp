@@ -20,9 +20,8 @@ bool SliderShown(const Ref<Slider>& s) { return s && s->gameObject() && s->gameO
 std::string BarLine(float value, const std::string& text, int columns) {
     const float v = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f);
     const int room = std::max(0, columns - 1);
-    const int marks =
-        std::clamp(room - kBarFrame - DisplayColumns(text), std::min(kFewestBarMarks, std::max(0, room - kBarFrame)),
-                   kBarMarks);
+    const int marks = std::clamp(room - kBarFrame - DisplayColumns(text),
+                                 std::min(kFewestBarMarks, std::max(0, room - kBarFrame)), kBarMarks);
     const int filled = static_cast<int>(v * static_cast<float>(marks));
     std::string line = "[";
     line.append(static_cast<size_t>(filled), '#');

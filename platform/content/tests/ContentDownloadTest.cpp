@@ -138,11 +138,17 @@ TEST_F(ContentDownloadTest, EachRetryIsAWarningAndAStallIsCutAfterTheStallTime) 
     const std::string bundle = "Asset catalogue: bundle 'pack0' of catalogue 'Game' ";
     const std::string stall = bundle + "download failed (stalled: no bytes for 300 ms); retrying, attempt ";
     const Case cases[] = {
-        {"a stall once", {.dropAfter = 100'000, .dropTimes = 1, .stallMs = 1500}, OperationStatus::Succeeded,
+        {"a stall once",
+         {.dropAfter = 100'000, .dropTimes = 1, .stallMs = 1500},
+         OperationStatus::Succeeded,
          {stall + "2 of 3"}},
-        {"a stall every time", {.dropAfter = 100'000, .dropTimes = 3, .stallMs = 1500}, OperationStatus::Failed,
+        {"a stall every time",
+         {.dropAfter = 100'000, .dropTimes = 3, .stallMs = 1500},
+         OperationStatus::Failed,
          {stall + "2 of 3", stall + "3 of 3"}},
-        {"a cut once", {.dropAfter = 100'000, .dropTimes = 1}, OperationStatus::Succeeded,
+        {"a cut once",
+         {.dropAfter = 100'000, .dropTimes = 1},
+         OperationStatus::Succeeded,
          {bundle + "download failed (*); retrying, attempt 2 of 3"}},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,8 @@
 // through a small model of one (rows of a given width that wrap).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -195,13 +195,8 @@ TEST_F(TerminalPresenterTest, TheBarFitsTheTerminalsWidthAndLeavesNoStaleRows) {
         std::string text;
     };
     const Case cases[] = {
-        {80, 80, kProgress},
-        {40, 40, kProgress},
-        {40, 40, std::string(60, 'x')},
-        {20, 20, kProgress},
-        {9, 9, "x"},
-        {80, 40, kProgress},
-        {40, 100, kProgress},
+        {80, 80, kProgress}, {40, 40, kProgress}, {40, 40, std::string(60, 'x')}, {20, 20, kProgress},
+        {9, 9, "x"},         {80, 40, kProgress}, {40, 100, kProgress},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.firstColumns) + " then " + std::to_string(c.columns) + " columns: " + c.text);
