@@ -170,7 +170,9 @@ void CaptureSink::Clear() {
 }
 
 ConsoleSink::ConsoleSink(bool colour, std::shared_ptr<Console> console)
-    : colour_(colour), console_(console ? std::move(console) : Console::Stdout()) {}
+    : colour_(colour), console_(std::move(console)) {
+    if (!console_) console_ = Console::Stdout();
+}
 
 std::shared_ptr<ConsoleSink> ConsoleSink::ForStdout() {
     return std::make_shared<ConsoleSink>(Console::Stdout()->IsTerminal(), Console::Stdout());

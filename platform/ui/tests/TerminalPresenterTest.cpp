@@ -78,7 +78,7 @@ private:
         const int w = DisplayColumns(ch);
         if (col_ + w > columns_) NewRow();
         rows_[row_][static_cast<size_t>(col_)] = ch;
-        for (int k = 1; k < w; ++k) rows_[row_][static_cast<size_t>(col_ + k)] = kRightHalf;
+        for (int k = 1; k < w; ++k) rows_[row_][static_cast<size_t>(col_) + static_cast<size_t>(k)] = kRightHalf;
         col_ += w;
     }
 
@@ -210,7 +210,7 @@ TEST_F(TerminalPresenterTest, TheBarFitsTheTerminalsWidthAndLeavesNoStaleRows) {
             ASSERT_EQ(rows.size(), 1u) << "step " << step << ":\n" << tty.Written();
             lastRow = rows[0];
             EXPECT_LE(DisplayColumns(lastRow), tty.columns - 1) << lastRow;
-            EXPECT_EQ(lastRow.rfind("[", 0), 0u) << lastRow;
+            EXPECT_EQ(lastRow.rfind('[', 0), 0u) << lastRow;
         }
         EXPECT_NE(lastRow.find("100%"), std::string::npos) << lastRow;
         EngineObject::DestroyImmediate(presenter->gameObject());
