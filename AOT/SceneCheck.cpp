@@ -56,23 +56,33 @@ bool ParseAppStage(const String& text, AppStage& out) {
     return true;
 }
 
-std::vector<uint8_t> ReadAsset(const String& key) {
+String HotfixKey(const String& name) {
+    return String("Assets/MainGame/Packs/HotfixDlls/Android/") + name + String(".dll.bytes");
+}
+String AotKey(const String& name) {
+    return String("Assets/MainGame/Packs/AotDlls/Android/") + name + String(".dll.bytes");
+}
+
+// An asset's bytes, or (error set) why the catalogue could not give them.
+struct AssetRead {
+    std::vector<uint8_t> bytes;
+    String error;
+};
+
+AssetRead ReadAsset(const String& key) {
     auto op = AssetCatalogue::LoadTextAssetAsync(Value(key));
     op.WaitForCompletion();
     // The handle is kept, as the flow never releases it.
-    if (op.Status() != OperationStatus::Succeeded) return {};
-    return op.Result().bytes;
+    if (!op.IsValid()) return {{}, String("the asset catalogue is not set up")};
+    if (op.Status() != OperationStatus::Succeeded) return {{}, op.OperationException()};
+    return {op.Result().bytes, nullptr};
 }
 
 }  // namespace
 
-std::vector<uint8_t> SceneCheck::ReadBytesFromCatalogue(const String& key) {
-    return ReadAsset(String("Assets/MainGame/Packs/HotfixDlls/Android/") + key + String(".dll.bytes"));
-}
+std::vector<uint8_t> SceneCheck::ReadBytesFromCatalogue(const String& key) { return ReadAsset(HotfixKey(key)).bytes; }
 
-std::vector<uint8_t> SceneCheck::ReadAotFromCatalogue(const String& key) {
-    return ReadAsset(String("Assets/MainGame/Packs/AotDlls/Android/") + key + String(".dll.bytes"));
-}
+std::vector<uint8_t> SceneCheck::ReadAotFromCatalogue(const String& key) { return ReadAsset(AotKey(key)).bytes; }
 
 std::vector<uint8_t> SceneCheck::ReadBytesFromResource(const String& key) {
     // The app's built-in resources are files of its read-only folder.
@@ -131,8 +141,13 @@ void SceneCheck::LoadVersion(Action callback) {  // NOLINT(performance-unnecessa
     Content::WebRequest::GetText(filePath, [self, callback](const Content::WebResponse& r) {
         // The scene may be gone by the time the text arrives.
         if (!self) return;
+        // The boot goes on without a version; the warning says why it has none.
         AppStage stage;
-        if (r.ok && ParseAppStage(r.text, stage)) {
+        if (!r.ok) {
+            Log::Write(LogType::Warning, String("[test] LoadVersion: the version file cannot be read: ") + r.error);
+        } else if (!ParseAppStage(r.text, stage)) {
+            Log::Write(LogType::Warning, String("[test] LoadVersion: the version file is not a JSON object"));
+        } else {
             AotConstants::CatalogueVersion = stage.Version;
             AotConstants::State = stage.Stage;
         }
@@ -190,6 +205,11 @@ void SceneCheck::ShowFailure() {
     _btnClear->SetActive(true);
 }
 
+void SceneCheck::StopBoot(const String& why) {
+    Log::Write(LogType::Error, why);
+    ShowFailure();
+}
+
 void SceneCheck::CatalogUpdateErrorEvent(String msg) {
     Log::Write(LogType::Error, String("[CatalogUpdateErrorEvent]") + msg);
     ShowFailure();
@@ -219,8 +239,12 @@ void SceneCheck::LoadMetadataForAOTAssemblies() {
     Info("[test] LoadMetadataForAOTAssemblies");
     const auto mode = Interp::MetadataMode::SuperSet;
     for (const std::string& name : AotConstants::AotMetaAssemblyFiles()) {
-        const auto bytes = ReadAotFromCatalogue(String(name));
-        const auto ret = Interp::LoadMetadata(bytes, mode);
+        const auto read = ReadAsset(AotKey(String(name)));
+        // Metadata is a supplement: the loop goes on, but the reason is not lost.
+        if (!read.error.IsNull())
+            Log::Write(LogType::Warning,
+                       String("LoadMetadataForAOTAssembly:") + String(name) + String(" cannot be read: ") + read.error);
+        const auto ret = Interp::LoadMetadata(read.bytes, mode);
         Info(String("LoadMetadataForAOTAssembly:") + String(name) + String(". mode:") + String(Interp::ToName(mode)) +
              String(" ret:") + String(Interp::ToName(ret)));
     }
@@ -228,20 +252,37 @@ void SceneCheck::LoadMetadataForAOTAssemblies() {
 
 void SceneCheck::StartGame() {
     Info("[test] StartGame!!!");
-    for (const char* name : kGameUnits) {
-        const auto bytes = ReadBytesFromCatalogue(name);
+    for (const char* name : kGameUnits)
+        if (!LoadGameUnit(name)) return;
+    auto login = AssetCatalogue::LoadSceneAsync("Login", LoadSceneMode::Single, true, 100);
+    StartRoutine(WatchLogin(login));
+}
+
+// A missing or broken unit must not leave the user on a progress text: nothing
+// further is loaded and the clear button is the way on.
+bool SceneCheck::LoadGameUnit(const char* name) {
+    const auto read = ReadAsset(HotfixKey(name));
+    String why = read.error;
+    if (why.IsNull()) {
         try {
-            Interp::LoadCodeUnit(bytes);
+            Interp::LoadCodeUnit(read.bytes);
+            return true;
         } catch (const std::exception& e) {
-            // A missing or broken unit must not leave the user on a progress
-            // text: nothing further is loaded and the clear button is the way on.
-            Log::Write(LogType::Error, String("[test] StartGame: code unit ") + String(name) +
-                                           String(" could not be loaded: ") + String(e.what()));
-            ShowFailure();
-            return;
+            why = String(e.what());
         }
     }
-    AssetCatalogue::LoadSceneAsync("Login", LoadSceneMode::Single, true, 100);
+    StopBoot(String("[test] StartGame: code unit ") + String(name) + String(" could not be loaded: ") + why);
+    return false;
+}
+
+// Once "Login" opens, the boot scene and this routine go with it; a scene that
+// cannot be opened ends the boot on the failure screen instead.
+Routine SceneCheck::WatchLogin(Content::Operation<Content::SceneInstance> login) {
+    co_yield WaitUntil([login] { return login.IsDone(); });
+    if (login.Status() == OperationStatus::Succeeded) co_return;
+    const String why = login.IsValid() ? login.OperationException() : String("the asset catalogue is not set up");
+    AssetCatalogue::Release(login);
+    StopBoot(String("[test] StartGame: scene Login could not be opened: ") + why);
 }
 
 void SceneCheck::OnBtnClear() {

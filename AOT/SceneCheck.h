@@ -2,13 +2,16 @@
 // The boot scene's flow: wait for consent, read the content version file, play
 // the splash sequence, run the full content update with a status line and a
 // progress bar, hand the interpreter the platform units' metadata, load the
-// four game code units and open "Login". A failed update (or a game unit that
-// cannot be loaded) shows a fixed text and the clear button, which cleans the
-// downloaded content and quits. Main thread only.
+// four game code units and open "Login". A failed update (or a game unit or a
+// "Login" scene that cannot be loaded: an error entry naming it and why) shows a
+// fixed text and the clear button, which cleans the downloaded content and
+// quits. Main thread only.
 #include <cstdint>
 #include <vector>
 
+#include "platform/content/AssetCatalogue.h"
 #include "platform/core/String.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Widgets.h"
 
@@ -60,7 +63,11 @@ private:
     void CatalogUpdateCompleteEvent();
     static void LoadMetadataForAOTAssemblies();
     void StartGame();
+    bool LoadGameUnit(const char* name);
+    Platform::Routine WatchLogin(Platform::Content::Operation<Platform::Content::SceneInstance> login);
     void ShowFailure();
+    // The error entry, then the failure screen.
+    void StopBoot(const Platform::String& why);
     // The clear button's scene binding arrives as a message.
     void OnBtnClearMessage(Platform::String) { OnBtnClear(); }
 

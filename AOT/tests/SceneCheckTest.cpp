@@ -3,6 +3,7 @@
 // timing, consent by message, and the failure screen with its clear button.
 #include "platform/content/tests/ContentFixture.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "AOT/AOTQelResponser.h"
@@ -76,6 +77,32 @@ protected:
         Application::SetStreamingAssetsPath(AppDir().string());
         Application::SetPersistentDataPath(CacheDir().string());
         AssetCatalogue::Configure(Settings(FileServer()));
+    }
+
+    // The catalogue lacks the game code and the metadata: every unit reads as nothing.
+    void ContentWithoutGameCode() {
+        Source("login.json", R"({"objects":[]})");
+        Build({{"version", "1.0.0"},
+               {"catalogues",
+                {{{"id", "MainGame"},
+                  {"bundles", {{{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}}}}}}}});
+        Application::SetStreamingAssetsPath(AppDir().string());
+        AssetCatalogue::Configure(Settings(FileServer()));
+    }
+    void ContentWithoutVersionFile() {
+        ContentWithoutGameCode();
+        fs::remove(AppDir() / "opv/catalogVerison.txt");
+    }
+    // The game code's bundle in the cache, of the right size, with one byte changed.
+    void ContentWithASpoiledCache() {
+        SampleContent();
+        const json catalogue = json::parse(ReadAll(ServerDir() / "MainGame.json"));
+        for (const auto& b : catalogue["bundles"])
+            if (b["name"] == "hotfix") {
+                std::string bytes = ReadAll(ServerDir() / b["address"].get<std::string>());
+                bytes[bytes.size() / 2] ^= 0x5A;
+                WriteAll(BundleCache() / (b["sha256"].get<std::string>() + ".bundle"), bytes);
+            }
     }
 
     // The boot scene, made as the app's scene file makes it.
@@ -240,23 +267,62 @@ TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits)
     EXPECT_TRUE(Application::IsQuitRequested());
 }
 
-TEST_F(SceneCheckTest, AMissingCodeUnitIsAnErrorAndTheFailureScreenNotASilentStop) {
-    // The server's catalogue lacks the game code: every unit reads as an empty block.
-    Source("login.json", R"({"objects":[]})");
-    Build({{"version", "1.0.0"},
-           {"catalogues",
-            {{{"id", "MainGame"},
-              {"bundles", {{{"name", "scenes"}, {"scenes", {{{"name", "Login"}, {"file", "login.json"}}}}}}}}}}});
-    Application::SetStreamingAssetsPath(AppDir().string());
-    AssetCatalogue::Configure(Settings(FileServer()));
+TEST_F(SceneCheckTest, TheBytesOfAKeyWithNoAssetAreAnEmptyBlockNotAnError) {
+    ContentWithoutGameCode();
     EXPECT_TRUE(SceneCheck::ReadBytesFromCatalogue("MainGame").empty());
-    OpenBootScene(0.1f);
-    ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
-    auto errors = EntriesOf(LogType::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].message.ToUtf8().find("appcontent"), std::string::npos) << errors[0].message.ToUtf8();
-    for (int i = 0; i < 10; ++i) Engine::Step(0.05f);
-    EXPECT_NE(SceneManager::GetActiveScene().name(), String("Login"));
+    EXPECT_TRUE(SceneCheck::ReadAotFromCatalogue("Platform.Protobuf").empty());
+    EXPECT_TRUE(EntriesOf(LogType::Error).empty());
+}
+
+// What the boot could not do is an entry that says why: the game code it could
+// not load an error (and the failure screen, not a silent stop), a version file
+// or a metadata blob it goes on without a warning.
+TEST_F(SceneCheckTest, WhatTheBootCannotDoIsLoggedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string error;    // the one error entry
+        std::string warning;  // the start of a warning among them, if any
+    };
+    const std::string hotfixKey = "Assets/MainGame/Packs/HotfixDlls/Android/appcontent.dll.bytes";
+    const std::string aotKey = "Assets/MainGame/Packs/AotDlls/Android/Platform.Protobuf.dll.bytes";
+    const std::string noUnit =
+        "[test] StartGame: code unit appcontent could not be loaded: no loaded catalogue lists the key '" + hotfixKey +
+        "'";
+    const Case cases[] = {
+        {"a catalogue without the game code", [this] { ContentWithoutGameCode(); }, noUnit,
+         "LoadMetadataForAOTAssembly:Platform.Protobuf cannot be read: no loaded catalogue lists the key '" + aotKey +
+             "'"},
+        {"no version file", [this] { ContentWithoutVersionFile(); }, noUnit,
+         "[test] LoadVersion: the version file cannot be read: "},
+        {"a spoiled cached bundle", [this] { ContentWithASpoiledCache(); },
+         "[test] StartGame: code unit appcontent could not be loaded: bundle 'hotfix' does not match its SHA-256 "
+         "(catalogue 'MainGame')",
+         ""},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+            sink_->Clear();
+        }
+        first = false;
+        c.prepare();
+        OpenBootScene(0.1f);
+        ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
+        const auto errors = EntriesOf(LogType::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].message.ToUtf8(), c.error);
+        if (!c.warning.empty()) {
+            const auto warnings = EntriesOf(LogType::Warning);
+            EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                                    [&](const LogEntry& w) { return w.message.ToUtf8().starts_with(c.warning); }));
+        }
+        for (int i = 0; i < 10; ++i) Engine::Step(0.05f);
+        EXPECT_NE(SceneManager::GetActiveScene().name(), String("Login"));
+    }
 }
 
 }  // namespace

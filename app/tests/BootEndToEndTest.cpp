@@ -1,19 +1,23 @@
 // The app booted end to end, as `make run` does, from the content of this build:
 // over the local folder and over a local HTTP server, a second boot from the
 // cache, and the failures a user can meet (plain http refused, a tampered
-// bundle, a catalogue signed by another key), each ending on the failure screen
-// with no game code loaded.
+// bundle, a catalogue signed by another key, a spoiled cached bundle, a login
+// scene that cannot be opened), each ending on the failure screen with one
+// error entry that names what failed and the game never started.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/tests/AppProcess.h"
+#include "platform/content/CatalogueFile.h"
 #include "platform/content/Trust.h"
+#include "platform/content/tests/Republish.h"
 
 namespace fs = std::filesystem;
 using AppProcess::ReadAll;
@@ -26,6 +30,14 @@ struct AppRun {
     int status = -1;
     std::string out;
     bool Has(const std::string& text) const { return out.find(text) != std::string::npos; }
+    // The lines of the log's error entries.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Error: ", 0) == 0) lines.push_back(line);
+        return lines;
+    }
 };
 
 // Serves a folder over HTTP on a loopback port for the life of the object.
@@ -112,13 +124,30 @@ TEST_F(BootTest, TheContentComesOverALocalHttpServerWhenPlainHttpIsAllowed) {
     EXPECT_TRUE(r.Has("[appcontent] AppContentModule started"));
 }
 
+// The maker's key of this build, beside its public key.
+std::string PrivateKey(const nlohmann::json& settings) {
+    return ReadAll(fs::path(settings["publicKeyFile"].get<std::string>()).parent_path() / "content-private.pem");
+}
+
+// A bundle of the server's catalogue, by name.
+Platform::Content::BundleEntry BundleOf(const fs::path& server, const std::string& name) {
+    for (const auto& b : Platform::Content::ParseCatalogue(ReadAll(server / "MainGame.json")).bundles)
+        if (b.name == name) return b;
+    return {};
+}
+
 struct Spoil {
     const char* name;
-    void (*apply)(const fs::path& server);
-    const char* error;
+    // Spoils the server's copy before the boot.
+    void (*server)(const fs::path& server, const nlohmann::json& settings);
+    // Spoils the cache that a first, good boot left (none: no first boot).
+    void (*cache)(const fs::path& persistent, const fs::path& server);
+    const char* error;     // the start of the one error entry
+    const char* because;   // what it goes on to name
+    bool reachesGameCode;  // the update ended and the game code was asked for
 };
 
-void FlipHotfixBundle(const fs::path& server) {
+void FlipHotfixBundle(const fs::path& server, const nlohmann::json&) {
     for (const auto& e : fs::recursive_directory_iterator(server / "bundles"))
         if (e.path().filename().string().rfind("hotfix_", 0) == 0) {
             std::string bytes = ReadAll(e.path());
@@ -127,28 +156,62 @@ void FlipHotfixBundle(const fs::path& server) {
         }
 }
 
-void SignWithAnotherKey(const fs::path& server) {
+void SignWithAnotherKey(const fs::path& server, const nlohmann::json&) {
     const std::string text = ReadAll(server / "MainGame.json");
     const auto other = Platform::Content::GenerateKeyPair();
     WriteAll(server / "MainGame.sig",
              Platform::Content::Sign(other.privatePem, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
 }
 
-TEST_F(BootTest, SpoiledContentEndsOnTheFailureScreenWithNoGameCodeLoaded) {
+// A cached bundle whose bytes changed on the disk, its size kept.
+void FlipCachedHotfixBundle(const fs::path& persistent, const fs::path& server) {
+    const fs::path cached = persistent / "content" / "bundles" / (BundleOf(server, "hotfix").sha256 + ".bundle");
+    std::string bytes = ReadAll(cached);
+    bytes[bytes.size() / 2] ^= 0x5A;
+    WriteAll(cached, bytes);
+}
+
+// A login scene that names a component type no unit registers, signed by the
+// maker: the catalogue verifies, the scene cannot be opened.
+void LoginWithAnUnknownType(const fs::path& server, const nlohmann::json& settings) {
+    ContentTest::ReplaceAssetOfKey(server, "MainGame", "Login",
+                                   R"({"objects":[{"name":"Odd","components":[{"type":"Game.NoSuchComponent"}]}]})",
+                                   PrivateKey(settings));
+}
+
+TEST_F(BootTest, SpoiledContentEndsOnTheFailureScreenWithOneErrorNamingWhatFailed) {
     const Spoil spoils[] = {
-        {"tampered bundle", FlipHotfixBundle, "[CatalogUpdateErrorEvent]DownloadDependenciesAsync Error: "},
-        {"another key", SignWithAnotherKey, "[CatalogUpdateErrorEvent]UpdateCatalogs Error: "},
+        {"tampered bundle", FlipHotfixBundle, nullptr,
+         "Error: [CatalogUpdateErrorEvent]DownloadDependenciesAsync Error: ",
+         "bundle 'hotfix' of catalogue 'MainGame' does not match its SHA-256", false},
+        {"another key", SignWithAnotherKey, nullptr, "Error: [CatalogUpdateErrorEvent]UpdateCatalogs Error: ",
+         "catalogue 'MainGame' does not verify against its signature", false},
+        {"spoiled cached bundle", nullptr, FlipCachedHotfixBundle,
+         "Error: [test] StartGame: code unit appcontent could not be loaded: ",
+         "bundle 'hotfix' does not match its SHA-256 (catalogue 'MainGame')", true},
+        {"login scene naming an unknown type", LoginWithAnUnknownType, nullptr,
+         "Error: [test] StartGame: scene Login could not be opened: ", "unknown component type 'Game.NoSuchComponent'",
+         true},
     };
     for (const auto& s : spoils) {
+        SCOPED_TRACE(s.name);
         fs::remove_all(root_ / "server");
         fs::remove_all(root_ / "persistent");
         fs::path server = ServerCopy();
-        s.apply(server);
+        if (s.server) s.server(server, settings_);
+        if (s.cache) {
+            AppRun first = Boot({"--server", "file://" + server.string()});
+            ASSERT_EQ(first.status, 0) << first.out;
+            s.cache(root_ / "persistent", server);
+        }
         AppRun r = Boot({"--server", "file://" + server.string()});
-        EXPECT_EQ(r.status, 1) << s.name << "\n" << r.out;
-        EXPECT_TRUE(r.Has(s.error)) << s.name << "\n" << r.out;
-        EXPECT_FALSE(r.Has("[test] StartGame!!!")) << s.name;
-        EXPECT_FALSE(r.Has("Module started")) << s.name;
+        EXPECT_EQ(r.status, 1) << r.out;
+        const auto errors = r.Errors();
+        ASSERT_EQ(errors.size(), 1u) << r.out;
+        EXPECT_EQ(errors[0].rfind(s.error, 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(s.because), std::string::npos) << errors[0];
+        EXPECT_EQ(r.Has("[test] StartGame!!!"), s.reachesGameCode) << r.out;
+        EXPECT_FALSE(r.Has("Module started")) << r.out;
     }
 }
 

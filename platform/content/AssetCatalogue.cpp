@@ -182,13 +182,18 @@ struct CatalogueState : std::enable_shared_from_this<CatalogueState> {
         while (!s.empty() && s.back() == '/') s.pop_back();
         return s;
     }
-    TransferRequest Request(std::string url, std::string label) const {
+    TransferRequest Request(std::string url, std::string label) {
         TransferRequest r;
         r.url = std::move(url);
         r.label = std::move(label);
         r.allowPlainHttp = settings.allowPlainHttp;
         r.maxAttempts = std::max(1, settings.maxAttempts);
         r.timeoutMs = settings.timeoutMs;
+        r.stallMs = settings.stallMs;
+        // The downloader dies before the state, so `this` outlives every call.
+        r.retrying = [this](const std::string& note) {
+            Post([note] { Log::Warning(String("Asset catalogue: " + note)); });
+        };
         return r;
     }
 

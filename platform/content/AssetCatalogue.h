@@ -29,7 +29,10 @@ struct CatalogueSettings {
     bool allowPlainHttp = false;  // development only
     int maxParallelDownloads = 6;
     int maxAttempts = 3;
-    long timeoutMs = 30'000;
+    long timeoutMs = 30'000;  // to connect
+    // A download that moves no byte for this long is cut and tried again; each
+    // new attempt is a warning in the log.
+    long stallMs = 10'000;
 };
 
 enum class OperationStatus : int32_t { None = 0, Succeeded = 1, Failed = 2 };

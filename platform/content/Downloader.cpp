@@ -71,6 +71,7 @@ struct Downloader::Impl {
         CURL* easy = nullptr;
         int attempt = 0;
         Clock::time_point notBefore{};
+        Clock::time_point begun{}, lastBytes{};  // of this attempt
         int fd = -1;
         std::string partPath;
         std::int64_t have = 0;
@@ -106,6 +107,7 @@ struct Downloader::Impl {
     static size_t OnData(char* data, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
         std::size_t len = size * n;
+        t->lastBytes = Clock::now();
         if (t->IsFile()) {
             if (t->have + static_cast<std::int64_t>(len) > t->req.expectedSize) {
                 t->tooLarge = true;
@@ -224,8 +226,6 @@ struct Downloader::Impl {
         curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->req.timeoutMs);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (t->req.timeoutMs + 999) / 1000));
         curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -235,6 +235,7 @@ struct Downloader::Impl {
             curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t->have));
         if (!t->IsFile()) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->req.maxBytes));
         t->errbuf[0] = 0;
+        t->begun = t->lastBytes = Clock::now();
         curl_multi_add_handle(multi, e);
         active.push_back(std::move(t));
     }
@@ -274,8 +275,10 @@ struct Downloader::Impl {
             t->have = 0;
             t->Progress();
             // Back to the transfer thread for another attempt, from zero.
-            if (t->attempt >= t->req.maxAttempts) return Finish(std::move(t), false, "does not match its SHA-256");
-            t->notBefore = Clock::now() + std::chrono::milliseconds(std::min(2000, 100 << std::min(t->attempt - 1, 5)));
+            const std::string why = "does not match its SHA-256";
+            if (t->attempt >= t->req.maxAttempts) return Finish(std::move(t), false, why);
+            Announce(*t, why);
+            t->notBefore = Clock::now() + Backoff(*t);
             {
                 std::lock_guard lock(mutex);
                 incoming.push_back(std::move(t));
@@ -305,24 +308,41 @@ struct Downloader::Impl {
         }
     }
 
+    static std::chrono::milliseconds Backoff(const Transfer& t) {
+        return std::chrono::milliseconds(std::min(2000, 100 << std::min(t.attempt - 1, 5)));
+    }
+
+    // Says that another attempt follows, so a user watching a frozen bar knows why.
+    void Announce(const Transfer& t, const std::string& why) const {
+        if (!t.req.retrying || stopping) return;
+        t.req.retrying(t.req.label + " " + why + "; retrying, attempt " + std::to_string(t.attempt + 1) + " of " +
+                       std::to_string(t.req.maxAttempts));
+    }
+
     void Retry(std::unique_ptr<Transfer> t, const std::string& why) {
         if (t->attempt >= t->req.maxAttempts) return Finish(std::move(t), false, why);
-        int ms = std::min(2000, 100 << std::min(t->attempt - 1, 5));
-        t->notBefore = Clock::now() + std::chrono::milliseconds(ms);
+        Announce(*t, why);
+        t->notBefore = Clock::now() + Backoff(*t);
         waiting.push_back(std::move(t));
+    }
+
+    // Takes a running transfer off curl.
+    std::unique_ptr<Transfer> Detach(std::list<std::unique_ptr<Transfer>>::iterator it) {
+        std::unique_ptr<Transfer> t = std::move(*it);
+        active.erase(it);
+        curl_multi_remove_handle(multi, t->easy);
+        curl_easy_cleanup(t->easy);
+        t->easy = nullptr;
+        return t;
     }
 
     void Done(CURL* e, CURLcode code) {
         Transfer* raw = nullptr;
         curl_easy_getinfo(e, CURLINFO_PRIVATE, &raw);
         auto it = std::find_if(active.begin(), active.end(), [&](auto& p) { return p.get() == raw; });
-        std::unique_ptr<Transfer> t = std::move(*it);
-        active.erase(it);
         long status = 0;
         curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-        curl_multi_remove_handle(multi, e);
-        curl_easy_cleanup(e);
-        t->easy = nullptr;
+        std::unique_ptr<Transfer> t = Detach(it);
 
         if (t->tooLarge) {
             std::string why = t->IsFile() ? "is larger than its catalogue entry" : "is too large";
@@ -362,6 +382,39 @@ struct Downloader::Impl {
         }
     }
 
+    static std::string StallText(long ms) {
+        return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    }
+
+    // Cuts and retries each transfer whose connection stands but that has had
+    // no byte for its stall time (curl's own low-speed check averages over a
+    // window of seconds, so after a burst of bytes it would fire seconds late).
+    // Returns the milliseconds until the next transfer could stall.
+    long CutStalls(Clock::time_point now) {
+        long next = 1000;
+        for (auto it = active.begin(); it != active.end();) {
+            Transfer& t = **it;
+            curl_off_t connectUs = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectUs);
+            if (connectUs <= 0) {  // still connecting: the connect time-out rules
+                ++it;
+                continue;
+            }
+            const long stallMs = std::max(1L, t.req.stallMs);
+            const auto quiet = std::max(t.lastBytes, t.begun + std::chrono::microseconds(connectUs));
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(quiet + std::chrono::milliseconds(stallMs) - now);
+            if (left.count() > 0) {
+                next = std::min(next, static_cast<long>(left.count()));
+                ++it;
+                continue;
+            }
+            auto cut = Detach(it++);
+            Retry(std::move(cut), "download failed (stalled: no bytes for " + StallText(stallMs) + ")");
+        }
+        return next;
+    }
+
     void Run() {
         for (;;) {
             {
@@ -387,9 +440,9 @@ struct Downloader::Impl {
             int left = 0;
             while (CURLMsg* m = curl_multi_info_read(multi, &left))
                 if (m->msg == CURLMSG_DONE) Done(m->easy_handle, m->data.result);
-            // Sleep until the network has something, a retry is due or Start wakes us.
+            // Sleep until the network has something, a retry or a stall is due, or Start wakes us.
             now = Clock::now();
-            int waitMs = 1000;
+            int waitMs = static_cast<int>(CutStalls(now));
             for (auto& t : waiting) {
                 auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t->notBefore - now).count();
                 waitMs = static_cast<int>(std::clamp<long long>(ms, 0, waitMs));

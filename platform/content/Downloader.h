@@ -1,7 +1,7 @@
 #pragma once
 // Transfers of content over file://, http:// and https:// through libcurl's multi
 // interface, on one worker thread: several at once, a stall time-out, bounded
-// retries that resume a cut file transfer with a range request. A file transfer
+// retries (each announced) that resume a cut file transfer with a range request. A file transfer
 // writes "<target>.part" and renames it to the target only after its size and
 // SHA-256 matched (checked on checker threads, so transfers go on meanwhile);
 // the target never holds a half or wrong file. Results are handed to `done` on
@@ -32,10 +32,16 @@ struct TransferRequest {
     // A memory transfer otherwise, of at most maxBytes.
     std::size_t maxBytes = 1 << 20;
     int maxAttempts = 3;
-    long timeoutMs = 30'000;  // to connect, and the longest stall of a running transfer
+    long timeoutMs = 30'000;  // to connect
+    // A transfer whose connection stands but that moves no byte for this long
+    // is cut and tried again.
+    long stallMs = 10'000;
     // Bytes on hand so far (a resumed prefix included); written by the worker.
     std::shared_ptr<std::atomic<std::int64_t>> progress;
     std::function<void(TransferResult)> done;
+    // Called on a thread of the downloader when an attempt failed and another
+    // is to start: what failed, naming the label, and which attempt comes next.
+    std::function<void(const std::string& note)> retrying;
 };
 
 // True for the schemes content may come from: file, https, and http when allowed.

@@ -1,9 +1,6 @@
 #include "platform/engine/Log.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -172,10 +169,13 @@ void CaptureSink::Clear() {
     entries_.clear();
 }
 
-ConsoleSink::ConsoleSink(bool colour) : colour_(colour) {}
+ConsoleSink::ConsoleSink(bool colour, std::shared_ptr<Console> console)
+    : colour_(colour), console_(std::move(console)) {
+    if (!console_) console_ = Console::Stdout();
+}
 
 std::shared_ptr<ConsoleSink> ConsoleSink::ForStdout() {
-    return std::make_shared<ConsoleSink>(isatty(STDOUT_FILENO) == 1);
+    return std::make_shared<ConsoleSink>(Console::Stdout()->IsTerminal(), Console::Stdout());
 }
 
 namespace {
@@ -257,12 +257,6 @@ std::string ConsoleSink::Render(const LogEntry& e) const {
     return line;
 }
 
-void ConsoleSink::Write(const LogEntry& e) {
-    std::string line = Render(e);
-    std::lock_guard lock(m_);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void ConsoleSink::Write(const LogEntry& e) { console_->WriteLine(Render(e)); }
 
 }  // namespace Platform

@@ -17,6 +17,7 @@
 
 #include "platform/core/Delegate.h"
 #include "platform/core/String.h"
+#include "platform/engine/Console.h"
 #include "platform/engine/Ref.h"
 
 namespace Platform {
@@ -83,11 +84,13 @@ private:
     std::vector<LogEntry> entries_;
 };
 
-// Writes entries to standard output. The rich-text tags <b> and <color=...> become
-// terminal colours when the output is a terminal, and are stripped otherwise.
+// Writes entries to a console (Console.h), standard output's by default, so
+// they step around a live line shown there. The rich-text tags <b> and
+// <color=...> become terminal colours when the output is a terminal, and are
+// stripped otherwise.
 class ConsoleSink : public ILogSink {
 public:
-    explicit ConsoleSink(bool colour);
+    explicit ConsoleSink(bool colour, std::shared_ptr<Console> console = nullptr);
     static std::shared_ptr<ConsoleSink> ForStdout();
     void Write(const LogEntry& e) override;
     // The line as it would be written.
@@ -95,7 +98,7 @@ public:
 
 private:
     bool colour_;
-    std::mutex m_;
+    std::shared_ptr<Console> console_;
 };
 
 }  // namespace Platform

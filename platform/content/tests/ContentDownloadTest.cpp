@@ -32,11 +32,11 @@ protected:
             if (b["name"] == "pack" + std::to_string(i)) return b["address"];
         return {};
     }
-    void Configure(TestServer& server, int attempts = 3, long timeoutMs = 2000) {
+    void Configure(TestServer& server, int attempts = 3, long stallMs = 2000) {
         auto s = Settings(server.Url());
         s.allowPlainHttp = true;
         s.maxAttempts = attempts;
-        s.timeoutMs = timeoutMs;
+        s.stallMs = stallMs;
         AssetCatalogue::Configure(s);
     }
     OperationHandle Download(const std::vector<int>& which) {
@@ -124,6 +124,62 @@ TEST_F(ContentDownloadTest, ASlowServerWithinTheTimeOutSucceedsAndAStalledOneTim
     EXPECT_NE(stalled.OperationException().ToUtf8().find("download failed"), std::string::npos)
         << stalled.OperationException().ToUtf8();
     EXPECT_EQ(CachedBundles(), 1u);
+}
+
+// A stall is cut after the stall time (not when the server gives up), and every
+// new attempt is a warning naming the bundle, what failed and the attempt.
+TEST_F(ContentDownloadTest, EachRetryIsAWarningAndAStallIsCutAfterTheStallTime) {
+    struct Case {
+        const char* name;
+        TestServer::Fault fault;
+        OperationStatus status;
+        std::vector<std::string> warnings;
+    };
+    const std::string bundle = "Asset catalogue: bundle 'pack0' of catalogue 'Game' ";
+    const std::string stall = bundle + "download failed (stalled: no bytes for 300 ms); retrying, attempt ";
+    const Case cases[] = {
+        {"a stall once",
+         {.dropAfter = 100'000, .dropTimes = 1, .stallMs = 1500},
+         OperationStatus::Succeeded,
+         {stall + "2 of 3"}},
+        {"a stall every time",
+         {.dropAfter = 100'000, .dropTimes = 3, .stallMs = 1500},
+         OperationStatus::Failed,
+         {stall + "2 of 3", stall + "3 of 3"}},
+        {"a cut once",
+         {.dropAfter = 100'000, .dropTimes = 1},
+         OperationStatus::Succeeded,
+         {bundle + "download failed (*); retrying, attempt 2 of 3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(CacheDir());
+        sink_->Clear();
+        Publish(1, 300'000);
+        TestServer server(ServerDir());
+        server.SetFault(BundlePath(0), c.fault);
+        auto s = Settings(server.Url());
+        s.allowPlainHttp = true;
+        s.timeoutMs = 30'000;  // a stall is no connect time-out
+        s.stallMs = 300;
+        AssetCatalogue::Configure(s);
+        auto h = Download({0});
+        ASSERT_TRUE(RunUntilDone(h, 6000));
+        EXPECT_EQ(h.Status(), c.status) << h.OperationException().ToUtf8();
+        const auto warnings = EntriesOf(LogType::Warning);
+        ASSERT_EQ(warnings.size(), c.warnings.size());
+        for (size_t i = 0; i < warnings.size(); ++i) {
+            // "*" stands for curl's own words.
+            const std::string& want = c.warnings[i];
+            const std::string got = warnings[i].message.ToUtf8();
+            const auto star = want.find('*');
+            if (star == std::string::npos) {
+                EXPECT_EQ(got, want);
+                continue;
+            }
+            EXPECT_TRUE(got.starts_with(want.substr(0, star)) && got.ends_with(want.substr(star + 1))) << got;
+        }
+    }
 }
 
 TEST_F(ContentDownloadTest, SeveralBundlesDownloadAtOnceAndTheStatusCountsTheirBytes) {

@@ -56,8 +56,9 @@ inline std::string Noise(std::size_t n, unsigned seed) {
 }
 
 // Serves a folder. Faults apply per path: `dropAfter` closes the connection
-// after that many bytes on the first `dropTimes` requests, `delayMs` waits before
-// the first byte, `chunkDelayMs` between chunks.
+// after that many bytes on the first `dropTimes` requests (having sent nothing
+// for `stallMs` first), `delayMs` waits before the first byte, `chunkDelayMs`
+// between chunks.
 class TestServer {
 public:
     struct Fault {
@@ -66,6 +67,7 @@ public:
         int delayMs = 0;
         int chunkDelayMs = 0;
         bool ignoreRange = false;
+        int stallMs = 0;
     };
 
     explicit TestServer(fs::path root) : root_(std::move(root)) {
@@ -136,7 +138,10 @@ private:
                                  [body, start, f](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                      std::size_t chunk = std::min<std::size_t>(length, std::size_t{64} * 1024);
                                      if (f.dropAfter) {
-                                         if (offset >= f.dropAfter) return false;
+                                         if (offset >= f.dropAfter) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(f.stallMs));
+                                             return false;
+                                         }
                                          chunk = std::min(chunk, f.dropAfter - offset);
                                      }
                                      if (f.chunkDelayMs)
@@ -203,6 +208,7 @@ protected:
         s.serverAddress = serverAddress;
         s.publicKeyPem = TestKeys().publicPem;
         s.timeoutMs = 2000;
+        s.stallMs = 2000;
         s.maxAttempts = 3;
         return s;
     }

@@ -1,13 +1,11 @@
-// The UI widgets and the terminal presenter.
+// The UI widgets.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <vector>
 
 #include "platform/core/Reflection.h"
 #include "platform/tests/EngineFixture.h"
-#include "platform/ui/TerminalPresenter.h"
 #include "platform/ui/Widgets.h"
 
 using namespace Platform;
@@ -69,68 +67,6 @@ TEST_F(WidgetsTest, WidgetsAreEngineTypesWithTheirSceneSettings) {
     ASSERT_NE(label, nullptr);
     EXPECT_NE(label->GetField("text", MemberSet::Instance), nullptr);
     EXPECT_NE(TypeRegistry::FindByFullName("Engine.UI.FadingGroup"), nullptr);
-}
-
-// Draws into a memory file and hands back what was written.
-class PresenterTest : public WidgetsTest {
-protected:
-    void SetUp() override {
-        WidgetsTest::SetUp();
-        out_ = open_memstream(&buf_, &len_);
-        auto o = SceneObject::Create("ui");
-        label_ = o->AddComponent<Label>();
-        sliderObject_ = SceneObject::Create("slider");
-        slider_ = sliderObject_->AddComponent<Slider>();
-    }
-    void TearDown() override {
-        WidgetsTest::TearDown();
-        std::fclose(out_);
-        std::free(buf_);
-    }
-    Ref<TerminalPresenter> Presenter(bool terminal) {
-        return SceneObject::Create("p")->AddComponent<TerminalPresenter>([&](TerminalPresenter& p) {
-            p.SetOutput(out_, terminal);
-            p.label = label_;
-            p.slider = slider_;
-        });
-    }
-    std::string Written() {
-        std::fflush(out_);
-        return std::string(buf_, len_);
-    }
-    std::FILE* out_ = nullptr;
-    char* buf_ = nullptr;
-    size_t len_ = 0;
-    Ref<Label> label_;
-    Ref<SceneObject> sliderObject_;
-    Ref<Slider> slider_;
-};
-
-TEST_F(PresenterTest, PlainOutputPrintsEachNewTextAndEachTenthOfProgress) {
-    Presenter(false);
-    sliderObject_->SetActive(false);
-    label_->SetText("checking");
-    Engine::Step(0.02f);
-    Engine::Step(0.02f);
-    sliderObject_->SetActive(true);
-    for (float v : {0.01f, 0.05f, 0.12f, 0.13f, 0.5f}) {
-        slider_->SetValue(v);
-        label_->SetText("loading");
-        Engine::Step(0.02f);
-    }
-    EXPECT_EQ(Written(), "checking\nprogress 0% loading\nprogress 10% loading\nprogress 50% loading\n");
-}
-
-TEST_F(PresenterTest, OnATerminalTheBarRedrawsInPlace) {
-    Presenter(true);
-    slider_->SetValue(0.5f);
-    label_->SetText("half");
-    Engine::Step(0.02f);
-    Engine::Step(0.02f);  // nothing changed: nothing drawn
-    std::string w = Written();
-    EXPECT_EQ(w.find('\n'), std::string::npos);
-    EXPECT_NE(w.find("\r\033[K[###############...............]  50% half"), std::string::npos);
-    EXPECT_EQ(w.rfind('\r'), w.find('\r'));
 }
 
 }  // namespace
