@@ -1,5 +1,8 @@
 # The two commands of the README. Both install missing Debian packages first.
+# JOBS: parallel build and test jobs (default: every core).
 JOBS ?= $(shell nproc)
+# The nested builds print their own progress; no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: run test setup build-release build-asan build-fuzz bench fuzz clean format format-check lint
 

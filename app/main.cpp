@@ -3,8 +3,7 @@
 // the read-only folder) checks the content server, downloads what changed with a
 // progress bar on the terminal, loads the metadata and the four game code units
 // from the verified bundles and opens "Login", whose launcher runs the game's
-// modules. Exit status: 0 once the game ran its frames, 1 when the boot failed
-// (the clear button was pressed), 2 for bad settings or a boot that never ended.
+// modules. Exit statuses: AppStatus (app/AppSettings.h).
 #include <poll.h>
 #include <unistd.h>
 
@@ -43,38 +42,66 @@ Content::CatalogueSettings CatalogueSettingsOf(const AppSettings& s) {
     return c;
 }
 
-// A key pressed on the terminal (non-blocking); never on a pipe.
+bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+// A key pressed on the terminal (non-blocking).
 bool KeyPressed() {
-    if (::isatty(STDIN_FILENO) != 1) return false;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return false;
     char c;
     return ::read(STDIN_FILENO, &c, 1) == 1;
 }
 
-// Watches the boot each frame: presses the clear button when asked to, and ends
-// the app once the game has run its frames after "Login" opened.
+// Watches the boot each frame: on the failure screen presses the clear button
+// when asked to, waits for Enter on a terminal, and ends the app at once where
+// no key can come; ends the app once the game has run its frames after "Login"
+// opened.
 struct BootWatch {
-    const AppSettings& settings;
+    const AppOptions& options;
     int loginFrame = -1;
     bool announcedClear = false;
+    bool endedUnattended = false;
+    bool plainHttpRefused = false;
+
+    void Watch() {
+        Log::MessageReceived() += [this](String text, String, LogType type) {
+            if (type == LogType::Error && text.ToUtf8().find("scheme is not allowed") != std::string::npos)
+                plainHttpRefused = true;
+        };
+    }
 
     void Frame() {
         if (loginFrame < 0) {
             auto clear = SceneObject::Find("BootCanvas/BtnClear");
-            if (clear && clear->activeInHierarchy()) {
-                if (!announcedClear && !settings.pressClear) {
-                    std::printf("The update failed: press Enter to clean the downloaded content and quit.\n");
-                    std::fflush(stdout);
-                }
-                announcedClear = true;
-                if (settings.pressClear || KeyPressed()) {
-                    if (auto button = clear->GetComponent<UI::Button>()) button->Click();
-                }
-            }
+            if (clear && clear->activeInHierarchy()) OnFailureScreen(*clear);
             return;
         }
-        if (Time::frameCount() - loginFrame >= settings.gameFrames) Application::Quit(0);
+        if (Time::frameCount() - loginFrame >= options.gameFrames) Application::Quit(kGameRan);
+    }
+
+    void OnFailureScreen(SceneObject& clear) {
+        const bool first = !announcedClear;
+        announcedClear = true;
+        if (first && plainHttpRefused)
+            std::printf(
+                "The content server's plain http:// address is refused. For development allow it with "
+                "--allow-http or \"allowPlainHttp\": true in the settings; in production use https://.\n");
+        if (!options.pressClear && !StdinIsTerminal()) {
+            std::printf(
+                "The update failed. Without a terminal nobody can press the clear button: run again with "
+                "--press-clear to clean the downloaded content and quit.\n");
+            std::fflush(stdout);
+            endedUnattended = true;
+            Application::Quit(kFailedWithoutTerminal);
+            return;
+        }
+        if (first && !options.pressClear) {
+            std::printf("The update failed: press Enter to clean the downloaded content and quit.\n");
+            std::fflush(stdout);
+        }
+        if (options.pressClear || KeyPressed()) {
+            if (auto button = clear.GetComponent<UI::Button>()) button->Click();
+        }
     }
 };
 
@@ -103,7 +130,7 @@ struct BootClock {
     }
 };
 
-int Boot(const AppSettings& settings) {
+int Boot(const AppSettings& settings, const AppOptions& options) {
     BootClock clock;
     Application::SetStreamingAssetsPath(settings.readOnlyFolder);
     Application::SetPersistentDataPath(settings.persistentFolder);
@@ -123,7 +150,8 @@ int Boot(const AppSettings& settings) {
     SplashScreen::Show(kSplashSeconds);
 
     SceneData::RegisterFile("Boot", (fs::path(settings.readOnlyFolder) / settings.bootScene).string());
-    BootWatch watch{settings};
+    BootWatch watch{options};
+    watch.Watch();
     SceneManager::sceneLoaded() += [&watch, &clock](Scene scene, LoadSceneMode) {
         if (scene.name() != String("Login")) return;
         watch.loginFrame = Time::frameCount();
@@ -132,37 +160,36 @@ int Boot(const AppSettings& settings) {
     Orvane::OrvaneDriver::Instance()->UpdateHandler += [&watch] { watch.Frame(); };
     SceneManager::LoadScene("Boot");
 
-    const int frames = Engine::Run(settings.maxSeconds * kFrameRate);
+    const int frames = Engine::Run(options.maxSeconds * kFrameRate);
     const bool quit = Application::IsQuitRequested();
     Content::AssetCatalogue::Shutdown();
     if (!quit) {
-        std::fprintf(stderr, "orvane_app: the boot did not end within %d s (%d frames)\n", settings.maxSeconds, frames);
-        return 2;
+        std::fprintf(stderr, "orvane_app: the boot did not end within %d s (%d frames)\n", options.maxSeconds, frames);
+        return kBootDidNotEnd;
     }
-    if (watch.loginFrame < 0) return 1;  // quit from the failure screen
-    if (settings.timings) clock.Print();
+    if (watch.endedUnattended) return kFailedWithoutTerminal;
+    if (watch.loginFrame < 0) return kClearedAfterFailure;  // quit from the failure screen
+    if (options.timings) clock.Print();
     return Application::QuitExitCode();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    AppOptions options;
+    if (auto status = ParseAppCommandLine(argc, argv, options)) return *status;
     AppSettings settings;
     try {
-        settings = LoadAppSettings(argc, argv);
+        settings = LoadAppSettings(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvane_app: %s\n%s", e.what(), AppUsage());
-        return 2;
-    }
-    if (settings.help) {
-        std::printf("%s", AppUsage());
-        return 0;
+        std::fprintf(stderr, "orvane_app: %s\n", e.what());
+        return kBadSettings;
     }
     Engine::Reset();
     Log::AddSink(ConsoleSink::ForStdout());
-    int status = 2;
+    int status = kBadSettings;
     try {
-        status = Boot(settings);
+        status = Boot(settings, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvane_app: %s\n", e.what());
     }

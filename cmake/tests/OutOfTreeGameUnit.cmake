@@ -2,9 +2,9 @@
 # configures and builds the game project in PROJECT_DIR against it, as a game
 # team outside this repository would (same build type and compiler; the
 # sanitizer flags come with the installed package).
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DGUIDE_SOURCE=...
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DGUIDE_DIR=...
 #         -DBUILD_TYPE=... -DCXX_COMPILER=... -P OutOfTreeGameUnit.cmake
-foreach(var BUILD_DIR WORK_DIR PROJECT_DIR GUIDE_SOURCE CXX_COMPILER)
+foreach(var BUILD_DIR WORK_DIR PROJECT_DIR GUIDE_DIR CXX_COMPILER)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -44,5 +44,5 @@ endforeach()
 # Nothing of the build tree may be needed: the project sees only the prefix.
 run("configuring the game project" ${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${WORK_DIR}/build
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-  -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DGUIDE_SOURCE=${GUIDE_SOURCE})
+  -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DGUIDE_DIR=${GUIDE_DIR})
 run("building the game project" ${CMAKE_COMMAND} --build ${WORK_DIR}/build -j 4)

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -40,25 +41,148 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
         throw IOException(String("cannot write " + p.string()));
 }
 
-std::string Str(const json& o, const char* name, const std::string& where) {
-    auto it = o.find(name);
-    if (it == o.end() || !it->is_string()) Bad(where + " needs the text \"" + name + "\"");
-    return it->get<std::string>();
-}
+// ----- Reading a description -----
 
-const json& List(const json& o, const char* name) {
-    static const json empty = json::array();
-    auto it = o.find(name);
-    if (it == o.end()) return empty;
-    if (!it->is_array()) Bad(std::string("\"") + name + "\" is not a list");
-    return *it;
-}
+// One JSON object of the description and where it is, for the messages.
+class Entry {
+public:
+    Entry(const json& object, std::string where, std::initializer_list<const char*> keys)
+        : o_(object), where_(std::move(where)) {
+        if (!o_.is_object()) Bad(where_ + " is not a JSON object");
+        for (const auto& item : o_.items())
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return item.key() == k; }))
+                Bad(where_ + " has an unknown key \"" + item.key() + "\"");
+    }
 
-fs::path Source(const fs::path& base, const std::string& file) {
-    fs::path p = base / file;
-    if (!fs::is_regular_file(p)) Bad("no file " + p.string());
-    return p;
-}
+    std::string Text(const char* name) const {
+        auto it = o_.find(name);
+        if (it == o_.end() || !it->is_string()) Bad(where_ + " needs the text \"" + name + "\"");
+        return it->get<std::string>();
+    }
+    std::optional<std::string> OptionalText(const char* name) const {
+        if (!o_.contains(name)) return std::nullopt;
+        return Text(name);
+    }
+    bool Flag(const char* name, bool otherwise) const {
+        auto it = o_.find(name);
+        if (it == o_.end()) return otherwise;
+        if (!it->is_boolean()) Bad(where_ + " needs true or false for \"" + name + "\"");
+        return it->get<bool>();
+    }
+    const json& List(const char* name) const {
+        static const json empty = json::array();
+        auto it = o_.find(name);
+        if (it == o_.end()) return empty;
+        if (!it->is_array()) Bad(where_ + ": \"" + name + "\" is not a list");
+        return *it;
+    }
+
+    // Once the entry's name is known, the messages use it.
+    Entry& Named(std::string where) {
+        where_ = std::move(where);
+        return *this;
+    }
+
+private:
+    const json& o_;
+    std::string where_;
+};
+
+class DescriptionReader {
+public:
+    explicit DescriptionReader(fs::path base) : base_(std::move(base)) {}
+
+    ContentDescription Read(const json& root) const {
+        Entry top(root, "the description", {"catalogues", "version", "stage", "appFiles"});
+        ContentDescription d;
+        d.version = top.OptionalText("version");
+        d.stage = top.OptionalText("stage");
+        std::set<std::string> ids;
+        for (const json& c : top.List("catalogues")) {
+            d.catalogues.push_back(Catalogue(c));
+            if (!ids.insert(d.catalogues.back().id).second)
+                Bad("catalogue '" + d.catalogues.back().id + "' is listed twice");
+        }
+        for (const json& f : top.List("appFiles")) d.appFiles.push_back(AppFile(f));
+        return d;
+    }
+
+private:
+    DescribedCatalogue Catalogue(const json& c) const {
+        Entry e(c, "a catalogue", {"id", "bundles"});
+        DescribedCatalogue cat;
+        cat.id = e.Text("id");
+        if (!IsSafeName(cat.id)) Bad("catalogue id '" + cat.id + "' is not a safe name");
+        std::set<std::string> names;
+        for (const json& b : e.List("bundles")) {
+            cat.bundles.push_back(Bundle(b, cat.id));
+            if (!names.insert(cat.bundles.back().name).second)
+                Bad("bundle '" + cat.bundles.back().name + "' of catalogue '" + cat.id + "' is listed twice");
+        }
+        return cat;
+    }
+
+    DescribedBundle Bundle(const json& b, const std::string& catalogue) const {
+        Entry e(b, "a bundle of catalogue '" + catalogue + "'", {"name", "installed", "assets", "scenes"});
+        DescribedBundle bundle;
+        bundle.name = e.Text("name");
+        if (!IsSafeName(bundle.name)) Bad("bundle name '" + bundle.name + "' is not a safe name");
+        bundle.installed = e.Flag("installed", false);
+        const std::string where = "bundle '" + bundle.name + "'";
+        for (const json& a : e.List("assets")) bundle.assets.push_back(Asset(a, where));
+        for (const json& s : e.List("scenes")) bundle.scenes.push_back(Scene(s, where));
+        if (bundle.assets.empty() && bundle.scenes.empty())
+            Bad(where + " of catalogue '" + catalogue + "' holds no assets and no scenes");
+        return bundle;
+    }
+
+    DescribedAsset Asset(const json& a, const std::string& bundle) const {
+        Entry e(a, "an asset of " + bundle, {"path", "file", "keys", "compress"});
+        DescribedAsset asset;
+        asset.path = e.Text("path");
+        if (!IsSafeRelativePath(asset.path)) Bad("asset path '" + asset.path + "' is not a safe path");
+        e.Named("asset '" + asset.path + "'");
+        asset.sourceFile = Source(e.Text("file"));
+        asset.compress = e.Flag("compress", true);
+        for (const json& k : e.List("keys")) {
+            if (!k.is_string() || k.get<std::string>().empty()) Bad("asset '" + asset.path + "' has a bad key");
+            asset.keys.push_back(k.get<std::string>());
+        }
+        return asset;
+    }
+
+    DescribedScene Scene(const json& s, const std::string& bundle) const {
+        Entry e(s, "a scene of " + bundle, {"name", "file", "path"});
+        DescribedScene scene;
+        scene.name = e.Text("name");
+        if (!IsSafeName(scene.name)) Bad("scene name '" + scene.name + "' is not a safe name");
+        e.Named("scene '" + scene.name + "'");
+        scene.path = e.OptionalText("path").value_or("Scenes/" + scene.name + ".scene.json");
+        if (!IsSafeRelativePath(scene.path)) Bad("asset path '" + scene.path + "' is not a safe path");
+        scene.sourceFile = Source(e.Text("file"));
+        if (!json::accept(ReadFile(scene.sourceFile))) Bad("scene '" + scene.name + "' is not valid JSON");
+        return scene;
+    }
+
+    DescribedAppFile AppFile(const json& f) const {
+        Entry e(f, "an app file", {"path", "file"});
+        DescribedAppFile file;
+        file.path = e.Text("path");
+        if (!IsSafeRelativePath(file.path)) Bad("app file path '" + file.path + "' is not a safe path");
+        file.sourceFile = Source(e.Named("app file '" + file.path + "'").Text("file"));
+        return file;
+    }
+
+    std::string Source(const std::string& file) const {
+        fs::path p = base_ / file;
+        if (!fs::is_regular_file(p)) Bad("no file " + p.string());
+        return p.string();
+    }
+
+    fs::path base_;
+};
+
+// ----- Writing -----
 
 int64_t BuildTime(int64_t given) {
     if (given >= 0) return given;
@@ -66,93 +190,117 @@ int64_t BuildTime(int64_t given) {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-struct PlannedAsset {
-    BundleAsset asset;
-    std::vector<std::string> keys;
+// The output folders a build makes: on a failure, those it made are removed
+// again (with what was written into them), so nothing half-built is left.
+class OutputFolders {
+public:
+    void Make(const fs::path& folder) {
+        fs::path top = folder;
+        while (top.has_parent_path() && top.parent_path() != top && !fs::exists(top.parent_path()))
+            top = top.parent_path();
+        if (!fs::exists(top)) made_.push_back(top);
+        fs::create_directories(folder);
+    }
+    void Keep() { made_.clear(); }
+    ~OutputFolders() {
+        std::error_code ec;
+        for (const auto& f : made_) fs::remove_all(f, ec);
+    }
+
+    OutputFolders() = default;
+    OutputFolders(const OutputFolders&) = delete;
+    OutputFolders& operator=(const OutputFolders&) = delete;
+
+private:
+    std::vector<fs::path> made_;
 };
+
+// A file removed when the scope ends.
+struct TempFile {
+    fs::path path;
+    ~TempFile() {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+};
+
+std::vector<BundleAsset> BundleAssetsOf(const DescribedBundle& b) {
+    std::vector<BundleAsset> out;
+    out.reserve(b.assets.size() + b.scenes.size());
+    for (const auto& a : b.assets) out.push_back(BundleAsset{a.path, a.sourceFile, a.compress});
+    for (const auto& s : b.scenes) out.push_back(BundleAsset{s.path, s.sourceFile, true});
+    return out;
+}
+
+// Writes the bundle under its content-named address and enters it and its keys.
+BundleEntry WriteBundleOf(const DescribedBundle& b, const std::string& catalogue, const fs::path& server) {
+    TempFile tmp{server / ("." + catalogue + "." + b.name + ".tmp")};
+    WriteBundle(tmp.path.string(), BundleAssetsOf(b));
+    std::string bytes = ReadFile(tmp.path);
+    BundleEntry entry;
+    entry.name = b.name;
+    entry.size = static_cast<int64_t>(bytes.size());
+    entry.sha256 = Sha256::HexOf(bytes);
+    // Named by content, so a cache in front of the server never serves an old bundle.
+    entry.address = "bundles/" + catalogue + "/" + b.name + "_" + entry.sha256.substr(0, 16) + ".bundle";
+    fs::create_directories((server / entry.address).parent_path());
+    fs::rename(tmp.path, server / entry.address);
+    return entry;
+}
+
+void AddKeys(const DescribedBundle& b, std::uint32_t index, std::map<std::string, std::vector<KeyLocation>>& keys) {
+    auto add = [&](const std::string& path, const std::vector<std::string>& labels) {
+        keys[path].push_back(KeyLocation{path, index});
+        for (const auto& k : labels)
+            if (k != path) keys[k].push_back(KeyLocation{path, index});
+    };
+    for (const auto& a : b.assets) add(a.path, a.keys);
+    for (const auto& s : b.scenes) add(s.path, {s.name});
+}
+
+void CheckSigningKey(const std::string& privateKeyPem) {
+    try {
+        if (IsPublicKey(PublicKeyOf(privateKeyPem))) return;
+    } catch (const ArgumentException&) {
+    }
+    throw FormatException(String("the signing key is not an Ed25519 private key in PEM form"));
+}
 
 }  // namespace
 
-BuildReport BuildContent(const BuildOptions& o) {
-    fs::path descPath = o.descriptionPath;
-    fs::path base = descPath.parent_path();
-    json desc;
+ContentDescription ReadContentDescription(const std::string& path) {
+    const fs::path descPath = path;
+    json root;
     try {
-        desc = json::parse(ReadFile(descPath));
-    } catch (const json::exception& e) {
-        Bad(std::string("not valid JSON: ") + e.what());
+        root = json::parse(ReadFile(descPath));
+    } catch (const json::parse_error& e) {
+        // The position only: the parser's own text would quote the input.
+        Bad("not valid JSON (at byte " + std::to_string(e.byte) + ")");
     }
-    if (!desc.is_object()) Bad("not a JSON object");
-    if (!IsPublicKey(PublicKeyOf(o.privateKeyPem))) Bad("the signing key is not an Ed25519 key");
+    if (!root.is_object()) Bad("not a JSON object");
+    return DescriptionReader(descPath.parent_path()).Read(root);
+}
 
-    fs::path server = o.serverOut, app = o.appOut;
-    fs::create_directories(server);
-    int64_t built = BuildTime(o.built);
+BuildReport BuildContent(const ContentDescription& desc, const BuildOptions& o) {
+    CheckSigningKey(o.privateKeyPem);
+    const fs::path server = o.serverOut, app = o.appOut;
+    OutputFolders folders;
+    folders.Make(server);
+    if (!o.appOut.empty()) folders.Make(app);
+    const int64_t built = BuildTime(o.built);
     BuildReport report;
-    std::set<std::string> ids;
 
-    for (const json& cd : List(desc, "catalogues")) {
+    for (const DescribedCatalogue& cd : desc.catalogues) {
         CatalogueData cat;
-        cat.id = Str(cd, "id", "a catalogue");
-        if (!IsSafeName(cat.id)) Bad("catalogue id '" + cat.id + "' is not a safe name");
-        if (!ids.insert(cat.id).second) Bad("catalogue '" + cat.id + "' is listed twice");
+        cat.id = cd.id;
         cat.built = built;
         std::map<std::string, std::vector<KeyLocation>> keys;
         std::vector<std::string> installedAddresses;
-
-        for (const json& bd : List(cd, "bundles")) {
-            std::string name = Str(bd, "name", "a bundle of '" + cat.id + "'");
-            if (!IsSafeName(name)) Bad("bundle name '" + name + "' is not a safe name");
-            std::vector<PlannedAsset> assets;
-            for (const json& ad : List(bd, "assets")) {
-                PlannedAsset a;
-                a.asset.path = Str(ad, "path", "an asset of bundle '" + name + "'");
-                a.asset.sourceFile = Source(base, Str(ad, "file", "asset '" + a.asset.path + "'")).string();
-                a.asset.compress = ad.value("compress", true);
-                for (const json& k : List(ad, "keys")) {
-                    if (!k.is_string() || k.get<std::string>().empty())
-                        Bad("asset '" + a.asset.path + "' has a bad key");
-                    a.keys.push_back(k.get<std::string>());
-                }
-                assets.push_back(std::move(a));
-            }
-            for (const json& sd : List(bd, "scenes")) {
-                PlannedAsset a;
-                std::string scene = Str(sd, "name", "a scene of bundle '" + name + "'");
-                if (!IsSafeName(scene)) Bad("scene name '" + scene + "' is not a safe name");
-                a.asset.path = sd.value("path", "Scenes/" + scene + ".scene.json");
-                fs::path src = Source(base, Str(sd, "file", "scene '" + scene + "'"));
-                if (!json::accept(ReadFile(src))) Bad("scene '" + scene + "' is not valid JSON");
-                a.asset.sourceFile = src.string();
-                a.keys.push_back(scene);
-                assets.push_back(std::move(a));
-            }
-            for (const auto& a : assets)
-                if (!IsSafeRelativePath(a.asset.path)) Bad("asset path '" + a.asset.path + "' is not a safe path");
-
-            fs::path tmp = server / ("." + cat.id + "." + name + ".tmp");
-            std::vector<BundleAsset> plain;
-            plain.reserve(assets.size());
-            for (const auto& a : assets) plain.push_back(a.asset);
-            WriteBundle(tmp.string(), plain);
-            std::string bytes = ReadFile(tmp);
-            BundleEntry b;
-            b.name = name;
-            b.size = static_cast<int64_t>(bytes.size());
-            b.sha256 = Sha256::HexOf(bytes);
-            // Named by content, so a cache in front of the server never serves an old bundle.
-            b.address = "bundles/" + cat.id + "/" + name + "_" + b.sha256.substr(0, 16) + ".bundle";
-            fs::create_directories((server / b.address).parent_path());
-            fs::rename(tmp, server / b.address);
+        for (const DescribedBundle& bd : cd.bundles) {
+            BundleEntry b = WriteBundleOf(bd, cat.id, server);
             report.bundles.push_back(b.address);
-            if (bd.value("installed", false)) installedAddresses.push_back(b.address);
-
-            auto index = static_cast<std::uint32_t>(cat.bundles.size());
-            for (const auto& a : assets) {
-                keys[a.asset.path].push_back(KeyLocation{a.asset.path, index});
-                for (const auto& k : a.keys)
-                    if (k != a.asset.path) keys[k].push_back(KeyLocation{a.asset.path, index});
-            }
+            if (bd.installed) installedAddresses.push_back(b.address);
+            AddKeys(bd, static_cast<std::uint32_t>(cat.bundles.size()), keys);
             cat.bundles.push_back(std::move(b));
         }
         for (auto& [k, locs] : keys) cat.keys.push_back(KeyEntry{k, std::move(locs)});
@@ -177,18 +325,17 @@ BuildReport BuildContent(const BuildOptions& o) {
     }
 
     if (!o.appOut.empty()) {
-        if (desc.contains("version") || desc.contains("stage")) {
-            json v = {{"Version", desc.value("version", "")}, {"Stage", desc.value("stage", "")}};
+        if (desc.version || desc.stage) {
+            json v = {{"Version", desc.version.value_or("")}, {"Stage", desc.stage.value_or("")}};
             WriteFile(app / kVersionFile, v.dump());
         }
-        for (const json& fd : List(desc, "appFiles")) {
-            std::string path = Str(fd, "path", "an app file");
-            if (!IsSafeRelativePath(path)) Bad("app file path '" + path + "' is not a safe path");
-            WriteFile(app / path, ReadFile(Source(base, Str(fd, "file", "app file '" + path + "'"))));
-        }
+        for (const DescribedAppFile& f : desc.appFiles) WriteFile(app / f.path, ReadFile(f.sourceFile));
     }
+    folders.Keep();
     return report;
 }
+
+BuildReport BuildContent(const BuildOptions& o) { return BuildContent(ReadContentDescription(o.descriptionPath), o); }
 
 void WriteKeyPair(const std::string& privatePath, const std::string& publicPath) {
     if (fs::exists(privatePath)) throw IOException(String("will not overwrite the private key " + privatePath));

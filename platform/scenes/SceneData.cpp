@@ -308,6 +308,8 @@ void Register(const String& sceneName, std::string_view json) {
     SceneManager::RegisterScene(sceneName, [plan] { Build(*plan); });
 }
 
+void Check(const String& sceneName, std::string_view json) { (void)Reader(sceneName).Read(json); }
+
 void RegisterFile(const String& sceneName, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileNotFoundException(String("Could not find scene file '") + String(path) + String("'."));

@@ -16,6 +16,10 @@ namespace Platform::SceneData {
 // scene asset, ArgumentException naming the unknown type or field otherwise.
 void Register(const Platform::String& sceneName, std::string_view json);
 
+// The checks of Register alone, against the types registered now; registers
+// nothing (the content tool checks the scenes it packs this way).
+void Check(const Platform::String& sceneName, std::string_view json);
+
 // Reads a scene asset from a file (bounded size) and registers it under
 // `sceneName`. Throws FileNotFoundException / IOException when the file cannot
 // be read, and what Register throws otherwise.

@@ -8,25 +8,31 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Orvane.Core/utility/Assembly.h"
 #include "platform/core/Reflection.h"
 #include "platform/interp/Metadata.h"
+#include "tools/CommandLine.h"
 
 using namespace Platform;
 
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUT_DIR UNIT...\n", argv[0]);
-        return 2;
-    }
+namespace {
+
+int Run(int argc, char** argv) {
+    CLI::App cli("Writes the metadata blobs of platform code units, from this program's type registry.",
+                 "orvane_metadata");
+    std::string outDir;
+    std::vector<std::string> units;
+    cli.add_option("out-dir", outDir, "the folder to write <unit>.dll.bytes into")->required();
+    cli.add_option("units", units, "the code units, in the order to write them")->required();
+    if (auto status = CommandLine::Parse(cli, argc, argv)) return *status;
     // Touches the framework so that its library, and with it its unit, is loaded.
     (void)Orvane::Utility::Assembly::DomainAssemblies();
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = outDir;
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    for (int i = 2; i < argc; ++i) {
-        const std::string name = argv[i];
+    for (const std::string& name : units) {
         if (name.empty() || name.find('/') != std::string::npos || name.starts_with(".")) {
             std::fprintf(stderr, "orvane_metadata: invalid unit name '%s'\n", name.c_str());
             return 2;
@@ -50,4 +56,15 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvane_metadata: %s\n", e.what());
+        return 1;
+    }
 }

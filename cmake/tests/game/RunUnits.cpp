@@ -2,7 +2,9 @@
 // them. Exit status 0 when every check holds; each failed check prints a line.
 //   run_units tiny  <TinyGame.dll.bytes>               the unit's module is registered
 //   run_units guide <GuideGame.dll.bytes> <scene.json>  the guide's scene runs as it says
-//   run_units snippets <guide.md> <scene.json> <source>...  the guide shows only tested code
+//   run_units snippets <guide.md> <file>...              the guide shows only tested code
+//   run_units output <guide.md> <printed.txt>            the guide's output block is what ran
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -41,8 +43,12 @@ std::string ReadText(const char* path) {
 // A line without its indent and a trailing comment set off by two spaces: the
 // guide aligns its comments differently from the sources.
 std::string CodeOf(const std::string& line) {
-    static const std::regex trailing("\\s{2,}//.*$|^\\s+|\\s+$");
+    static const std::regex trailing("\\s{2,}(//|#).*$|^\\s+|\\s+$");
     return std::regex_replace(line, trailing, "");
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 std::vector<uint8_t> ReadBytes(const char* path) {
@@ -75,7 +81,7 @@ void RunGuide(const char* bytes, const char* scene) {
     auto sink = std::make_shared<Platform::CaptureSink>();
     Platform::Engine::Reset();
     Platform::Log::AddSink(sink);
-    // The lines docs/guide.md shows under "Run it".
+    // As docs/guide/RunGuide.cpp (the guide's "Run it") runs it, with the log captured.
     const Platform::CodeUnit& unit = Platform::Interp::LoadCodeUnit(ReadBytes(bytes));
     CheckModule(unit, "GuideGame", "GuideGame.GuideModule");
     Platform::SceneData::RegisterFile("Guide", scene);
@@ -95,30 +101,105 @@ void RunGuide(const char* bytes, const char* scene) {
     Platform::Log::RemoveSink(sink);
 }
 
-// Every line of the guide's C++ blocks is a line of the tested sources, and its
-// JSON block is the scene file the test opens.
-void RunSnippets(const char* guide, const char* sceneFile, const std::vector<const char*>& sources) {
-    std::set<std::string> known;
-    for (const char* source : sources) {
-        std::istringstream in(ReadText(source));
-        for (std::string line; std::getline(in, line);) known.insert(CodeOf(line));
-    }
+// The blocks of a guide: its fenced code, by language.
+struct Block {
+    std::string language;
+    std::vector<std::string> lines;
+};
+
+std::vector<Block> BlocksOf(const char* guide) {
+    std::vector<Block> blocks;
     std::istringstream in(ReadText(guide));
-    std::string block, json;
-    int cppLines = 0;
+    bool inside = false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("```", 0) == 0) {
-            block = block.empty() ? line.substr(3) : "";
+            if (!inside) blocks.push_back({line.substr(3), {}});
+            inside = !inside;
             continue;
         }
-        if (block == "cpp" && !CodeOf(line).empty()) {
-            ++cppLines;
-            Check(known.count(CodeOf(line)) == 1, "the guide's line is tested code: " + line);
+        if (inside) blocks.back().lines.push_back(line);
+    }
+    return blocks;
+}
+
+std::string TextOf(const Block& b) {
+    std::string text;
+    for (const auto& line : b.lines) text += line + "\n";
+    return text;
+}
+
+// A shell line of the guide is tested when a line of the tested scripts is it,
+// or starts with it and only sends its output on (" >", " 2>", " |"). Lines that
+// set a variable are the reader's own choices (the test makes its own).
+// A command sent to the background (" &") matches one sent there too.
+bool IsTestedShellLine(std::string line, const std::vector<std::string>& script) {
+    static const std::regex assignment("^[A-Za-z_][A-Za-z0-9_]*=.*$");
+    if (line.rfind('#', 0) == 0 || std::regex_match(line, assignment)) return true;
+    const bool background = EndsWith(line, " &");
+    if (background) line.resize(line.size() - 2);
+    for (std::string s : script) {
+        if (background != EndsWith(s, " &")) continue;
+        if (background) s.resize(s.size() - 2);
+        if (s == line) return true;
+        if (s.rfind(line, 0) == 0) {
+            const std::string rest = s.substr(line.size());
+            if (rest.rfind(" >", 0) == 0 || rest.rfind(" 2>", 0) == 0 || rest.rfind(" |", 0) == 0) return true;
         }
-        if (block == "json") json += line + "\n";
+    }
+    return false;
+}
+
+// Every line of the guide's C++, CMake and shell blocks is a line of the tested
+// files of that kind, and each JSON block is one of the tested JSON files whole.
+void RunSnippets(const char* guide, const std::vector<const char*>& files) {
+    std::set<std::string> cpp, cmake;
+    std::vector<std::string> shell;
+    std::vector<std::string> jsons;
+    for (const char* file : files) {
+        const std::string name = file;
+        if (EndsWith(name, ".json")) {
+            jsons.push_back(ReadText(file));
+            continue;
+        }
+        std::istringstream in(ReadText(file));
+        for (std::string line; std::getline(in, line);) {
+            if (EndsWith(name, ".cpp") || EndsWith(name, ".h")) cpp.insert(CodeOf(line));
+            else if (EndsWith(name, ".sh")) shell.push_back(CodeOf(line));
+            else cmake.insert(CodeOf(line));
+        }
+    }
+    int cppLines = 0;
+    for (const Block& b : BlocksOf(guide)) {
+        if (b.language == "json") {
+            Check(std::find(jsons.begin(), jsons.end(), TextOf(b)) != jsons.end(),
+                  "the guide's JSON block is a tested file whole:\n" + TextOf(b));
+            continue;
+        }
+        for (const auto& line : b.lines) {
+            const std::string code = CodeOf(line);
+            if (code.empty()) continue;
+            if (b.language == "cpp") {
+                ++cppLines;
+                Check(cpp.count(code) == 1, "the guide's C++ line is tested code: " + line);
+            } else if (b.language == "cmake") {
+                Check(cmake.count(code) == 1, "the guide's CMake line is tested code: " + line);
+            } else if (b.language == "sh") {
+                Check(IsTestedShellLine(code, shell), "the guide's shell line is a tested command: " + line);
+            }
+        }
     }
     Check(cppLines > 0, "the guide shows C++ code");
-    Check(json == ReadText(sceneFile), "the guide's scene is the scene file the test opens");
+}
+
+// The guide's first output block is what the program printed.
+void RunOutput(const char* guide, const char* printed) {
+    for (const Block& b : BlocksOf(guide))
+        if (b.language == "text") {
+            Check(TextOf(b) == ReadText(printed),
+                  "the guide's output block is what the program printed:\n" + ReadText(printed));
+            return;
+        }
+    Check(false, "the guide shows an output block");
 }
 
 }  // namespace
@@ -128,9 +209,11 @@ int main(int argc, char** argv) {
     try {
         if (mode == "tiny" && argc == 3) RunTiny(argv[2]);
         else if (mode == "guide" && argc == 4) RunGuide(argv[2], argv[3]);
-        else if (mode == "snippets" && argc >= 5) RunSnippets(argv[2], argv[3], {argv + 4, argv + argc});
+        else if (mode == "snippets" && argc >= 4) RunSnippets(argv[2], {argv + 3, argv + argc});
+        else if (mode == "output" && argc == 4) RunOutput(argv[2], argv[3]);
         else {
-            std::fprintf(stderr, "usage: run_units tiny UNIT | guide UNIT SCENE | snippets GUIDE SCENE SOURCE...\n");
+            std::fprintf(
+                stderr, "usage: run_units tiny UNIT | guide UNIT SCENE | snippets GUIDE FILE... | output GUIDE FILE\n");
             return 2;
         }
     } catch (const std::exception& e) {

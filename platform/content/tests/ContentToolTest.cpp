@@ -1,5 +1,6 @@
-// The content tool as the build runs it: key pairs, server and app sides, and
-// bundles any zip lister can read.
+// The content tool as the build runs it: key pairs, server and app sides,
+// bundles any zip lister can read, its command line, and the checks of a
+// description and of its scenes before anything is written.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -116,6 +117,146 @@ TEST_F(ContentToolTest, ADescriptionWithAnUnsafePathIsRefusedNamingIt) {
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(root_ / "etc"));
     }
+}
+
+class ContentToolChecksTest : public ContentToolTest {
+protected:
+    void SetUp() override {
+        ContentToolTest::SetUp();
+        ASSERT_EQ(Shell(Tool() + " keygen " + Key() + " " + (root_ / "k.pub").string()).code, 0);
+    }
+    std::string Key() const { return (root_ / "k.key").string(); }
+    ToolRun Build(const json& description, const std::string& extra = "") {
+        WriteAll(Src() / "content.json", description.dump());
+        return Shell(Tool() + " build " + (Src() / "content.json").string() + " --key " + Key() + " --server " +
+                     ServerDir().string() + " --app " + AppDir().string() + extra);
+    }
+    // Nothing of a build is left: neither output folder exists.
+    bool NothingWritten() const { return !fs::exists(ServerDir()) && !fs::exists(AppDir()); }
+
+    // A description packing the scene of the source file login.json as "Login".
+    static json LoginDescription() {
+        return json::parse(R"({"catalogues":[{"id":"G","bundles":[{"name":"s",
+                               "scenes":[{"name":"Login","file":"login.json"}]}]}]})");
+    }
+};
+
+TEST_F(ContentToolChecksTest, TheCommandLineRefusesWhatItDoesNotKnowAndHelpsOnStdout) {
+    Source("x", "x");
+    WriteAll(Src() / "content.json",
+             R"({"catalogues":[{"id":"G","bundles":[{"name":"b","assets":[{"path":"a","file":"x"}]}]}]})");
+    const std::string build = Tool() + " build " + (Src() / "content.json").string();
+    const struct {
+        std::string command;
+        int code;
+        const char* text;
+    } cases[] = {
+        {build + " --key " + Key() + " --server " + ServerDir().string() + " --bogus", 2, "--bogus"},
+        {build + " --server " + ServerDir().string(), 2, "--key is required"},
+        {Tool() + " keygen only-one.pem", 2, "public-key"},
+        {Tool() + " pack", 2, "A subcommand is required"},
+        {Tool(), 2, "subcommand"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ToolRun err = Shell("(" + c.command + " 2>&1 >/dev/null)");  // stderr only
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_NE(err.out.find(c.text), std::string::npos) << err.out;
+        EXPECT_NE(err.out.find("Usage: content"), std::string::npos) << err.out;
+        EXPECT_FALSE(fs::exists(ServerDir()));
+    }
+    const struct {
+        std::string command;
+        const char* text;
+    } helps[] = {
+        {Tool() + " --help", "keygen"}, {build + " --help", "--server"}, {Tool() + " keygen --help", "private-key"}};
+    for (const auto& h : helps) {
+        SCOPED_TRACE(h.command);
+        ToolRun out = Shell("(" + h.command + " 2>/dev/null)");  // stdout only
+        EXPECT_EQ(out.code, 0);
+        EXPECT_NE(out.out.find(h.text), std::string::npos) << out.out;
+    }
+}
+
+TEST_F(ContentToolChecksTest, ABadDescriptionIsRefusedNamingWhatIsWrongAndLeavesNoOutputFolders) {
+    Source("x", "x");
+    const struct {
+        const char* description;
+        const char* text;
+    } cases[] = {
+        {R"({"catalogues":[{"id":"G","bundles":[{"name":"b","asets":[{"path":"a","file":"x"}]}]}]})",
+         "a bundle of catalogue 'G' has an unknown key \"asets\""},
+        {R"({"catalogue":[]})", "the description has an unknown key \"catalogue\""},
+        {R"({"catalogues":[{"id":"G","bundles":[{"name":"b","assets":[{"path":"a","file":"x","key":"k"}]}]}]})",
+         "an asset of bundle 'b' has an unknown key \"key\""},
+        {R"({"catalogues":[{"id":"G","bundles":[{"name":"b","installed":"yes","assets":[{"path":"a","file":"x"}]}]}]})",
+         "needs true or false for \"installed\""},
+        {R"({"catalogues":[{"id":"G","bundles":[{"name":"b"}]}]})", "bundle 'b' of catalogue 'G' holds no assets"},
+        {R"({"version":2})", "needs the text \"version\""},
+        {R"({"catalogues":[{"id":"G","bundles":[{"name":"b","assets":[{"path":"a","file":"x"}]},
+                                                {"name":"b","assets":[{"path":"c","file":"x"}]}]}]})",
+         "bundle 'b' of catalogue 'G' is listed twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ToolRun r = Build(json::parse(c.description));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+        EXPECT_TRUE(NothingWritten()) << r.out;
+    }
+}
+
+TEST_F(ContentToolChecksTest, ASigningKeyThatIsNoPrivateKeyIsNamedWithoutTheToolsOwnParameterNames) {
+    Source("x", "x");
+    WriteAll(root_ / "k.key", ReadAll(root_ / "k.pub"));  // the public key where the private one belongs
+    ToolRun r = Build(
+        json::parse(R"({"catalogues":[{"id":"G","bundles":[{"name":"b","assets":[{"path":"a","file":"x"}]}]}]})"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("the signing key is not an Ed25519 private key"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Parameter"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("privateKeyPem"), std::string::npos) << r.out;
+    EXPECT_TRUE(NothingWritten()) << r.out;
+}
+
+// The app's own types (those of the code units it carries, such as the boot's
+// SceneCheck and the framework's launcher) are known to the tool; a type or
+// field that neither they nor a packed unit register is refused when packing.
+TEST_F(ContentToolChecksTest, AScenePackedIsCheckedAgainstTheTypesTheAppWillHave) {
+    const struct {
+        const char* component;
+        const char* refused;  // null: packed
+    } cases[] = {
+        {R"({"type":"Orvane.OrvaneLauncher","settings":{"drawDebugWindow":false}})", nullptr},
+        {R"({"type":"AOTQelResponser"})", nullptr},
+        {R"({"type":"Orvane.Launcher"})", "unknown component type 'Orvane.Launcher'"},
+        {R"({"type":"Orvane.OrvaneLauncher","settings":{"drawDebugWindw":false}})",
+         "unknown field 'drawDebugWindw' on component type 'Orvane.OrvaneLauncher'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        fs::remove_all(ServerDir());
+        fs::remove_all(AppDir());
+        Source("login.json", std::string(R"({"objects":[{"name":"o","components":[)") + c.component + "]}]}");
+        ToolRun r = Build(LoginDescription());
+        if (!c.refused) {
+            EXPECT_EQ(r.code, 0) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find("Scene 'Login'"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.refused), std::string::npos) << r.out;
+        EXPECT_TRUE(NothingWritten()) << r.out;
+    }
+}
+
+TEST_F(ContentToolChecksTest, APackedSharedLibraryThatIsNoCodeUnitIsRefused) {
+    Source("tool.so", ReadAll(Tool()));  // a shared-library file with no code unit entry
+    ToolRun r = Build(json::parse(
+        R"({"catalogues":[{"id":"G","bundles":[{"name":"b","assets":[{"path":"Assets/x.dll.bytes","file":"tool.so"}]}]}]})"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("asset 'Assets/x.dll.bytes'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("is no code unit of this platform"), std::string::npos) << r.out;
+    EXPECT_TRUE(NothingWritten()) << r.out;
 }
 
 }  // namespace
