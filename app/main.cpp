@@ -16,6 +16,7 @@
 #include "app/AppSettings.h"
 #include "platform/content/AssetCatalogue.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LoadHooks.h"
 #include "platform/engine/Log.h"
@@ -82,23 +83,22 @@ struct BootWatch {
     void OnFailureScreen(SceneObject& clear) {
         const bool first = !announcedClear;
         announcedClear = true;
+        // Through the console, so that a line never lands on the progress bar's row.
+        Console& console = *Console::Stdout();
         if (first && plainHttpRefused)
-            std::printf(
+            console.WriteLine(
                 "The content server's plain http:// address is refused. For development allow it with "
-                "--allow-http or \"allowPlainHttp\": true in the settings; in production use https://.\n");
+                "--allow-http or \"allowPlainHttp\": true in the settings; in production use https://.");
         if (!options.pressClear && !StdinIsTerminal()) {
-            std::printf(
+            console.WriteLine(
                 "The update failed. Without a terminal nobody can press the clear button: run again with "
-                "--press-clear to clean the downloaded content and quit.\n");
-            std::fflush(stdout);
+                "--press-clear to clean the downloaded content and quit.");
             endedUnattended = true;
             Application::Quit(kFailedWithoutTerminal);
             return;
         }
-        if (first && !options.pressClear) {
-            std::printf("The update failed: press Enter to clean the downloaded content and quit.\n");
-            std::fflush(stdout);
-        }
+        if (first && !options.pressClear)
+            console.WriteLine("The update failed: press Enter to clean the downloaded content and quit.");
         if (options.pressClear || KeyPressed()) {
             if (auto button = clear.GetComponent<UI::Button>()) button->Click();
         }
