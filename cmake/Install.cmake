@@ -89,9 +89,10 @@ if(TARGET orvane_content_tool)
     INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}" INSTALL_RPATH_USE_LINK_PATH TRUE)
   install(TARGETS orvane_content_tool EXPORT OrvaneTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The Java bridge's own classes, which the VM needs on its class path.
+# The Java bridge's own classes, which the VM needs on its class path; the
+# library looks for them there, relative to itself.
 if(TARGET OrvanePlatformJavaJar)
-  install_jar(OrvanePlatformJavaJar DESTINATION ${CMAKE_INSTALL_DATADIR}/Orvane/java)
+  install_jar(OrvanePlatformJavaJar DESTINATION ${ORVANE_JAVA_INSTALL_DIR})
 endif()
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_INSTALL_CMAKEDIR})

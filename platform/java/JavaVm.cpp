@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/core/Errors.h"
-#include "platform/java/BuildPaths.h"
 #include "platform/java/JavaErrors.h"
+#include "platform/java/detail/BridgeJar.h"
 #include "platform/java/detail/JavaState.h"
 #include "platform/java/detail/Jni.h"
 
@@ -124,8 +124,9 @@ void StartDesktopBridge(JNIEnv* env, const std::vector<std::string>& lookupPath)
 }  // namespace
 
 void JavaVm::Start(const VmSettings& settings) {
+    // The settings first: a VM, once made, cannot be made again in the process.
+    const std::string bridgeJar = detail::FindBridgeJar(settings.bridgeJar, detail::LibraryFolder());
     if (JavaState::Get().vm) throw InvalidOperationException("The Java VM is already running.");
-    const std::string bridgeJar = settings.bridgeJar.empty() ? std::string(ORVANE_BRIDGE_JAR_PATH) : settings.bridgeJar;
     JNIEnv* env = CreateVm(bridgeJar, settings);
     detail::CacheExceptionIds(env);
     StartDesktopBridge(env, settings.lookupPath);
