@@ -45,6 +45,25 @@ void EnsureVm() {
                    .bridgeJar = {}});
 }
 
+// The raw side's method id; a missing method ends the benchmark with an error.
+jmethodID RawStaticMethod(benchmark::State& state, JNIEnv* env, jclass cls, const char* name, const char* signature) {
+    jmethodID id = env->GetStaticMethodID(cls, name, signature);
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        state.SkipWithError("no such static method");
+    }
+    return id;
+}
+
+// Whether a raw text could not be made (the VM is out of memory); the
+// benchmark then ends with an error and no exception is left pending.
+bool OutOfMemory(benchmark::State& state, JNIEnv* env, jstring made) {
+    if (made) return false;
+    env->ExceptionClear();
+    state.SkipWithError("the Java VM is out of memory");
+    return true;
+}
+
 void BM_SafeCallStaticTextToBoolean(benchmark::State& state) {
     EnsureVm();
     auto probe = QelUtility::Java::AcquireJavaClass(String(kProbe));
@@ -58,11 +77,12 @@ void BM_RawJniTextToBoolean(benchmark::State& state) {
     auto probe = JavaClass::Find(String(kProbe));
     JNIEnv* env = JavaVm::Env();
     jclass cls = probe->Get();
-    jmethodID id = env->GetStaticMethodID(cls, "isText", "(Ljava/lang/String;)Z");
+    jmethodID id = RawStaticMethod(state, env, cls, "isText", "(Ljava/lang/String;)Z");
     const String arg("payload");
     for (auto _ : state) {
         auto v = arg.View();
         jstring s = env->NewString(reinterpret_cast<const jchar*>(v.data()), static_cast<jsize>(v.size()));
+        if (OutOfMemory(state, env, s)) break;
         jboolean r = env->CallStaticBooleanMethod(cls, id, s);
         if (env->ExceptionCheck()) env->ExceptionClear();
         env->DeleteLocalRef(s);
@@ -136,7 +156,7 @@ void BM_NlohmannDumpAndRawJniPay(benchmark::State& state) {
     auto helper = JavaClass::Find(String("com.felcor.qel.bridge.helpers.IAPBridgeHelper"));
     JNIEnv* env = JavaVm::Env();
     jclass cls = helper->Get();
-    jmethodID id = env->GetStaticMethodID(cls, "doPay", "(Ljava/lang/String;)V");
+    jmethodID id = RawStaticMethod(state, env, cls, "doPay", "(Ljava/lang/String;)V");
     const QELPayInfo p = FullPay();
     for (auto _ : state) {
         nlohmann::ordered_json j;
@@ -163,6 +183,7 @@ void BM_NlohmannDumpAndRawJniPay(benchmark::State& state) {
         j["save_box_aristocrat_scheme_id"] = p.save_box_aristocrat_scheme_id;
         std::string text = j.dump();
         jstring s = env->NewStringUTF(text.c_str());
+        if (OutOfMemory(state, env, s)) break;
         env->CallStaticVoidMethod(cls, id, s);
         if (env->ExceptionCheck()) env->ExceptionClear();
         env->DeleteLocalRef(s);
@@ -199,10 +220,11 @@ void BM_HundredThousandRawJniCalls(benchmark::State& state) {
     auto probe = JavaClass::Find(String(kProbe));
     JNIEnv* env = JavaVm::Env();
     jclass cls = probe->Get();
-    jmethodID id = env->GetStaticMethodID(cls, "echo", "(Ljava/lang/String;)Ljava/lang/String;");
+    jmethodID id = RawStaticMethod(state, env, cls, "echo", "(Ljava/lang/String;)Ljava/lang/String;");
     for (auto _ : state) {
         for (int i = 0; i < 100'000; ++i) {
             jstring s = env->NewStringUTF("x");
+            if (OutOfMemory(state, env, s)) break;
             auto r = static_cast<jstring>(env->CallStaticObjectMethod(cls, id, s));
             if (env->ExceptionCheck()) env->ExceptionClear();
             env->DeleteLocalRef(r);

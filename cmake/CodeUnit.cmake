@@ -15,6 +15,10 @@ function(orvane_code_unit name)
   set_property(GLOBAL APPEND PROPERTY ORVANE_LIBRARIES ${name})
 endfunction()
 
+# Reports of the Java VM's JNI checks (on in every test that starts the VM): a
+# test whose output shows one fails, whatever its exit status.
+set(ORVANE_JNI_REPORTS "(WARNING|FATAL ERROR) in native method|WARNING: JNI local refs")
+
 # One GoogleTest binary per code unit; every case is its own CTest test.
 # ENV adds environment entries (NAME=value) to every case, LABELS adds labels.
 function(orvane_tests name)
@@ -30,13 +34,13 @@ function(orvane_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(env "ORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${T_ENV})
-  set(props ENVIRONMENT "${env}")
+  # One entry only: the discovery passes a list as separate words, so that a
+  # second entry would take the place of the next property's name.
+  set(props ENVIRONMENT "ORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" FAIL_REGULAR_EXPRESSION "${ORVANE_JNI_REPORTS}")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
-  # Each case starts through `cmake -E env`, because a list of entries given as
-  # the ENVIRONMENT property through the test discovery keeps only its first.
+  # ENV reaches each case through `cmake -E env` instead.
   if(T_ENV)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${T_ENV}")
   endif()

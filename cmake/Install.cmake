@@ -12,7 +12,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ORVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
-set(ORVANE_INSTALL_JAVADIR ${CMAKE_INSTALL_DATADIR}/Orvane/java)
+# Where the Java library looks for its jar, relative to itself (platform/java).
+set(ORVANE_INSTALL_JAVADIR ${ORVANE_JAVA_INSTALL_DIR})
 set(ORVANE_INSTALL_APPDATADIR ${CMAKE_INSTALL_DATADIR}/Orvane/app)
 
 get_property(orvane_libraries GLOBAL PROPERTY ORVANE_LIBRARIES)

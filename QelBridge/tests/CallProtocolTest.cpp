@@ -139,7 +139,9 @@ TEST_F(CallProtocol, AMissingMethodIsOneExceptionEntryWithNoCall) {
     auto cls = QelUtility::Java::AcquireJavaClass(QelJavaDefine::OAuthBridgeHelper);
     EXPECT_FALSE(QelUtility::Java::SafeCallStatic<bool>(cls, "doLogin", {true}));  // exists as void only
     QelUtility::Java::SafeCallStatic(cls, "noSuchRequest", {int32_t{1}, int64_t{2}});
-    EXPECT_EQ(LogKinds(), (Kinds{"Exception", "Exception"}));
+    QelUtility::Java::SafeCallStatic(cls, "doLogout", {int32_t{1}});                                // takes a String
+    EXPECT_TRUE(QelUtility::Java::SafeCallStatic<String>(cls, "getDeviceId", {nullptr}).IsNull());  // takes nothing
+    EXPECT_EQ(LogKinds(), (Kinds{"Exception", "Exception", "Exception", "Exception"}));
     EXPECT_TRUE(Calls().empty());
 }
 

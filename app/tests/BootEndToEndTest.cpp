@@ -91,6 +91,9 @@ protected:
         AppRun r;
         r.status = AppProcess::Run(argv, log);
         r.out = ReadAll(log);
+        // The app's VM makes the JNI checks of the test's environment; none may report.
+        for (const char* report : {" in native method", "WARNING: JNI local refs"})
+            EXPECT_FALSE(r.Has(report)) << r.out;
         return r;
     }
 

@@ -129,6 +129,7 @@ void Marshal(JNIEnv* env, std::span<const JValue> args, jvalue* out, Locals& loc
                 static_assert(sizeof(jlong) == sizeof(int64_t));
                 env->SetLongArrayRegion(ja, 0, static_cast<jsize>(values.size()),
                                         reinterpret_cast<const jlong*>(values.data()));
+                ThrowIfPending(env);
                 v.l = ja;
                 break;
             }
@@ -305,7 +306,7 @@ JavaObjectHandle JavaClass::New(std::span<const JValue> args) const {
 CallResult JavaClass::ReadStatic(std::string_view field, ResultKind result) const {
     JNIEnv* env = JavaVm::Env();
     bool isStatic = false;
-    jfieldID id = detail::ResolveField(env, ref_, field, isStatic);
+    jfieldID id = detail::ResolveField(env, ref_, field, result, isStatic);
     if (!id || !isStatic) throw NoSuchMethodException(name_, "static field", field, "");
     CallResult r;
     jobject object = nullptr;

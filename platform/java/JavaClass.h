@@ -62,7 +62,8 @@ public:
         return New(std::span<const JValue>(args.begin(), args.size()));
     }
 
-    // Reads a public static field of any type as R.
+    // Reads a public static field whose Java type is R's (any object type for
+    // JavaObjectHandle); a field of another type is NoSuchMethodException.
     template <class R>
     R GetStatic(std::string_view field) const {
         return ResultTraits<R>::From(ReadStatic(field, ResultTraits<R>::kind));

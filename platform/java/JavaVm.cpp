@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/core/Errors.h"
-#include "platform/java/BuildPaths.h"
 #include "platform/java/JavaErrors.h"
+#include "platform/java/detail/BridgeJar.h"
 #include "platform/java/detail/JavaState.h"
 #include "platform/java/detail/Jni.h"
 
@@ -19,17 +19,15 @@ JavaState& JavaState::Get() {
 
 void InstallLoader(JNIEnv* env, jobject loader) {
     auto& s = JavaState::Get();
-    LocalFrame frame(env);
-    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    jclass classClass = env->FindClass("java/lang/Class");
-    jclass throwableClass = env->FindClass("java/lang/Throwable");
-    ThrowIfPending(env);
+    LocalFrame frame(env, 4);
+    jclass loaderClass = Checked(env, env->FindClass("java/lang/ClassLoader"));
+    jmethodID loadClass =
+        Checked(env, env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;"));
+    jobject global = NewGlobal(env, loader);
     std::lock_guard lock(s.mutex);
-    s.loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    s.classGetName = env->GetMethodID(classClass, "getName", "()Ljava/lang/String;");
-    s.throwableGetMessage = env->GetMethodID(throwableClass, "getMessage", "()Ljava/lang/String;");
+    s.loadClass = loadClass;
     if (s.loader) env->DeleteGlobalRef(s.loader);
-    s.loader = env->NewGlobalRef(loader);
+    s.loader = global;
 }
 
 namespace {
@@ -47,10 +45,15 @@ struct Attachment {
 thread_local Attachment attachment;
 
 jobjectArray ToStringArray(JNIEnv* env, const std::vector<std::string>& items) {
-    jclass stringClass = env->FindClass("java/lang/String");
-    jobjectArray arr = env->NewObjectArray(static_cast<jsize>(items.size()), stringClass, nullptr);
-    for (size_t i = 0; i < items.size(); ++i)
-        env->SetObjectArrayElement(arr, static_cast<jsize>(i), ToJava(env, String(items[i])));
+    jclass stringClass = Checked(env, env->FindClass("java/lang/String"));
+    jobjectArray arr = Checked(env, env->NewObjectArray(static_cast<jsize>(items.size()), stringClass, nullptr));
+    env->DeleteLocalRef(stringClass);
+    for (size_t i = 0; i < items.size(); ++i) {
+        jstring item = ToJava(env, String(items[i]));
+        env->SetObjectArrayElement(arr, static_cast<jsize>(i), item);
+        env->DeleteLocalRef(item);
+        ThrowIfPending(env);
+    }
     return arr;
 }
 
@@ -61,9 +64,9 @@ jobjectArray ToStringArray(JNIEnv* env, const std::vector<std::string>& items) {
 void ResetDesktopLoader(JNIEnv* env, const std::vector<std::string>& paths) {
     auto& s = JavaState::Get();
     if (!s.desktop) throw InvalidOperationException("The lookup loader can only be replaced on the desktop.");
-    LocalFrame frame(env);
-    jobject loader = env->NewObject(s.bridgeLoaderClass, s.bridgeLoaderNew, ToStringArray(env, paths), s.systemLoader);
-    ThrowIfPending(env);
+    LocalFrame frame(env, 4);
+    jobjectArray urls = ToStringArray(env, paths);
+    jobject loader = Checked(env, env->NewObject(s.bridgeLoaderClass, s.bridgeLoaderNew, urls, s.systemLoader));
     InstallLoader(env, loader);
 }
 
@@ -72,11 +75,10 @@ void ResetDesktopLoader(JNIEnv* env, const std::vector<std::string>& paths) {
 using detail::attachment;
 using detail::JavaState;
 
-void JavaVm::Start(const VmSettings& settings) {
-    auto& s = JavaState::Get();
-    if (s.vm) throw InvalidOperationException("The Java VM is already running.");
-    std::string classPath =
-        "-Djava.class.path=" + (settings.bridgeJar.empty() ? std::string(ORVANE_BRIDGE_JAR_PATH) : settings.bridgeJar);
+namespace {
+
+JNIEnv* CreateVm(const std::string& bridgeJar, const VmSettings& settings) {
+    std::string classPath = "-Djava.class.path=" + bridgeJar;
     for (const auto& p : settings.classPath) classPath += ":" + p;
     std::vector<std::string> texts{classPath, "-Xrs"};
     texts.insert(texts.end(), settings.options.begin(), settings.options.end());
@@ -91,25 +93,43 @@ void JavaVm::Start(const VmSettings& settings) {
     JNIEnv* env = nullptr;
     if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK)
         throw JavaBridgeException("The Java VM could not be created.");
+    auto& s = JavaState::Get();
     s.vm = vm;
     s.desktop = true;
     // The creating thread is attached by the VM itself and stays attached.
     attachment.env = env;
+    return env;
+}
 
-    detail::LocalFrame frame(env);
-    jclass messages = env->FindClass("com/felcor/qel/engine/EngineMessages");
-    jclass bridgeLoader = env->FindClass("com/felcor/qel/engine/BridgeClassLoader");
-    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    detail::ThrowIfPending(env);
+// The bridge's own classes from its jar: the message sender, and the desktop
+// lookup loader over the system class loader.
+void StartDesktopBridge(JNIEnv* env, const std::vector<std::string>& lookupPath) {
+    using detail::Checked;
+    auto& s = JavaState::Get();
+    detail::LocalFrame frame(env, 8);
+    jclass messages = Checked(env, env->FindClass("com/felcor/qel/engine/EngineMessages"));
     detail::RegisterMessageSender(env, messages);
-    s.bridgeLoaderClass = static_cast<jclass>(env->NewGlobalRef(bridgeLoader));
-    s.bridgeLoaderNew = env->GetMethodID(bridgeLoader, "<init>", "([Ljava/lang/String;Ljava/lang/ClassLoader;)V");
-    s.addPath = env->GetMethodID(bridgeLoader, "addPath", "(Ljava/lang/String;)V");
-    jmethodID system = env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
-    detail::ThrowIfPending(env);
-    s.systemLoader = env->NewGlobalRef(env->CallStaticObjectMethod(loaderClass, system));
-    detail::ThrowIfPending(env);
-    detail::ResetDesktopLoader(env, settings.lookupPath);
+    jclass bridgeLoader = Checked(env, env->FindClass("com/felcor/qel/engine/BridgeClassLoader"));
+    s.bridgeLoaderNew =
+        Checked(env, env->GetMethodID(bridgeLoader, "<init>", "([Ljava/lang/String;Ljava/lang/ClassLoader;)V"));
+    s.addPath = Checked(env, env->GetMethodID(bridgeLoader, "addPath", "(Ljava/lang/String;)V"));
+    s.bridgeLoaderClass = static_cast<jclass>(detail::NewGlobal(env, bridgeLoader));
+    jclass loaderClass = Checked(env, env->FindClass("java/lang/ClassLoader"));
+    jmethodID system =
+        Checked(env, env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;"));
+    s.systemLoader = detail::NewGlobal(env, Checked(env, env->CallStaticObjectMethod(loaderClass, system)));
+    detail::ResetDesktopLoader(env, lookupPath);
+}
+
+}  // namespace
+
+void JavaVm::Start(const VmSettings& settings) {
+    // The settings first: a VM, once made, cannot be made again in the process.
+    const std::string bridgeJar = detail::FindBridgeJar(settings.bridgeJar, detail::LibraryFolder());
+    if (JavaState::Get().vm) throw InvalidOperationException("The Java VM is already running.");
+    JNIEnv* env = CreateVm(bridgeJar, settings);
+    detail::CacheExceptionIds(env);
+    StartDesktopBridge(env, settings.lookupPath);
 }
 
 bool JavaVm::IsRunning() noexcept { return JavaState::Get().vm != nullptr; }
@@ -159,15 +179,15 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     try {
+        using detail::Checked;
         s.vm = vm;
-        detail::LocalFrame frame(env);
-        jclass messages = env->FindClass("com/felcor/qel/engine/EngineMessages");
-        detail::ThrowIfPending(env);
+        detail::CacheExceptionIds(env);
+        detail::LocalFrame frame(env, 4);
+        jclass messages = Checked(env, env->FindClass("com/felcor/qel/engine/EngineMessages"));
         detail::RegisterMessageSender(env, messages);
-        jclass classClass = env->FindClass("java/lang/Class");
-        jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
-        jobject loader = env->CallObjectMethod(messages, getLoader);
-        detail::ThrowIfPending(env);
+        jclass classClass = Checked(env, env->FindClass("java/lang/Class"));
+        jmethodID getLoader = Checked(env, env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;"));
+        jobject loader = Checked(env, env->CallObjectMethod(messages, getLoader));
         detail::InstallLoader(env, loader);
     } catch (...) {
         env->ExceptionClear();

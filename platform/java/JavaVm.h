@@ -21,14 +21,18 @@ struct VmSettings {
     std::vector<std::string> lookupPath;
     // Further VM options ("-Xmx256m", ...).
     std::vector<std::string> options;
-    // The bridge's own jar; empty means the one this build made.
+    // The bridge's own jar; empty means the one at its place relative to this
+    // library, in the build tree and in an installed prefix alike
+    // (`<lib>/../share/Orvane/java/orvane-platform-java.jar`).
     std::string bridgeJar;
 };
 
 class JavaVm {
 public:
-    // Creates the VM (desktop). A second Start raises InvalidOperationException;
-    // a VM that cannot be created raises JavaBridgeException.
+    // Creates the VM (desktop). A bridge jar that is not there raises
+    // JavaBridgeException naming the paths looked at, before anything else; a
+    // second Start raises InvalidOperationException; a VM that cannot be
+    // created raises JavaBridgeException.
     static void Start(const VmSettings& settings);
     static bool IsRunning() noexcept;
     // Adds a folder or jar to the lookup class loader's path (desktop), so that

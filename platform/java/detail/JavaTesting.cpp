@@ -102,12 +102,11 @@ int64_t LiveLocalReferences() {
     Count c;
     {
         LocalFrame frame(env, 4);
-        jclass threadClass = env->FindClass("java/lang/Thread");
-        jmethodID current = env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
-        jmethodID getId = env->GetMethodID(threadClass, "getId", "()J");
-        jobject t = env->CallStaticObjectMethod(threadClass, current);
-        c.thread = env->CallLongMethod(t, getId);
-        ThrowIfPending(env);
+        jclass threadClass = Checked(env, env->FindClass("java/lang/Thread"));
+        jmethodID current = Checked(env, env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;"));
+        jmethodID getId = Checked(env, env->GetMethodID(threadClass, "getId", "()J"));
+        jobject t = Checked(env, env->CallStaticObjectMethod(threadClass, current));
+        c.thread = Checked(env, env->CallLongMethod(t, getId));
     }
     jvmtiHeapCallbacks callbacks{};
     callbacks.heap_reference_callback = &OnReference;

@@ -27,8 +27,26 @@ String FromJava(JNIEnv* env, jstring s) {
     if (!s) return String();
     jsize n = env->GetStringLength(s);
     std::u16string units(static_cast<size_t>(n), u'\0');
-    if (n > 0) env->GetStringRegion(s, 0, n, reinterpret_cast<jchar*>(units.data()));
+    if (n > 0) {
+        env->GetStringRegion(s, 0, n, reinterpret_cast<jchar*>(units.data()));
+        ThrowIfPending(env);
+    }
     return String(std::move(units));
+}
+
+jobject NewGlobal(JNIEnv* env, jobject local) {
+    jobject global = env->NewGlobalRef(local);
+    if (!global) throw JavaBridgeException("The Java VM is out of memory for global references.");
+    return global;
+}
+
+void CacheExceptionIds(JNIEnv* env) {
+    auto& s = JavaState::Get();
+    LocalFrame frame(env, 4);
+    jclass classClass = Checked(env, env->FindClass("java/lang/Class"));
+    s.classGetName = Checked(env, env->GetMethodID(classClass, "getName", "()Ljava/lang/String;"));
+    jclass throwableClass = Checked(env, env->FindClass("java/lang/Throwable"));
+    s.throwableGetMessage = Checked(env, env->GetMethodID(throwableClass, "getMessage", "()Ljava/lang/String;"));
 }
 
 String TakePending(JNIEnv* env, String* message) {

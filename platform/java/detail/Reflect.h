@@ -19,7 +19,8 @@ enum class MemberKind { Static, Instance, Constructor };
 jmethodID ResolveByReflection(JNIEnv* env, jclass cls, std::string_view name, std::span<const JValue> args,
                               const jvalue* values, ResultKind result, MemberKind kind);
 
-// A public field of `cls` by name; fills in whether it is static.
-jfieldID ResolveField(JNIEnv* env, jclass cls, std::string_view name, bool& isStatic);
+// A public field of `cls` by name whose type is read as `result`; fills in
+// whether it is static. nullptr when there is none.
+jfieldID ResolveField(JNIEnv* env, jclass cls, std::string_view name, ResultKind result, bool& isStatic);
 
 }  // namespace Platform::Java::detail

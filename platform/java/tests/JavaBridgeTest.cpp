@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/engine/Scene.h"
@@ -81,6 +82,56 @@ TEST_F(JavaBridgeTest, AMissingMethodOrWrongKindsIsNoSuchMethodNamingTheSignatur
     }
     EXPECT_THROW(probe->CallStatic("nothingLikeThis"), NoSuchMethodException);
     EXPECT_FALSE(JavaVm::Env()->ExceptionCheck());
+}
+
+// Every way a call can fail, each ending in its error with no Java exception
+// left pending. The tests run under the VM's JNI checks, so a JNI call made on
+// the way with an exception pending or unchecked fails the test too.
+TEST_F(JavaBridgeTest, EveryFailingCallEndsInItsErrorWithNothingPendingForTheNextCall) {
+    auto list = probe->CallStatic<JavaObjectHandle>("newList");
+    auto integer = JavaClass::Find("java.lang.Integer");
+    auto locale = JavaClass::Find("java.util.Locale");
+    const char* noClass = "Platform.Java.ClassNotFoundException";
+    const char* noMember = "Platform.Java.NoSuchMethodException";
+    const char* thrown = "Platform.Java.JavaException";
+    const struct {
+        const char* what;
+        const char* error;
+        std::function<void()> call;
+    } cases[] = {
+        {"class not found", noClass, [] { JavaClass::Find("com.felcor.qel.engine.probe.Nope"); }},
+        {"static method not found", noMember, [&] { probe->CallStatic("nothingLikeThis", {int32_t{1}}); }},
+        {"other parameter kinds", noMember, [&] { probe->CallStatic<bool>("isText", {int64_t{1}}); }},
+        {"another result type", noMember, [&] { probe->CallStatic<int32_t>("echo", {String("x")}); }},
+        {"object result read as a number", noMember, [&] { probe->CallStatic<float>("newList"); }},
+        {"object no parameter takes", noMember,
+         [&] {
+             probe->CallStatic("sum", {JValue(list), int32_t{1}});
+         }},
+        {"static method that throws", thrown, [&] { probe->CallStatic("fail", {String("on purpose")}); }},
+        {"reflected method that throws", thrown, [&] { probe->CallStatic<String>("reject", {nullptr}); }},
+        {"instance method not found", noMember, [&] { list->Call("nothingLikeThis"); }},
+        {"instance result of another type", noMember, [&] { list->Call<String>("size"); }},
+        {"instance method that throws", thrown, [&] { list->Call<JavaObjectHandle>("get", {int32_t{5}}); }},
+        {"constructor not found", noMember, [&] { locale->New({int32_t{1}}); }},
+        {"constructor that throws", thrown, [&] { integer->New({String("no number")}); }},
+        {"static field not found", noMember, [&] { integer->GetStatic<int32_t>("NOPE"); }},
+        {"number field read as text", noMember, [&] { integer->GetStatic<String>("MAX_VALUE"); }},
+        {"int field read as long", noMember, [&] { integer->GetStatic<int64_t>("MAX_VALUE"); }},
+        {"object field read as a number", noMember, [&] { locale->GetStatic<int32_t>("US"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error = "no error";
+        try {
+            c.call();
+        } catch (const Exception& e) {
+            error = e.TypeName();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(JavaVm::Env()->ExceptionCheck());
+        EXPECT_EQ(probe->CallStatic<int32_t>("twice", {int32_t{3}}), 6);
+    }
 }
 
 TEST_F(JavaBridgeTest, AnUnconvertibleArgumentFailsBeforeJavaIsCalled) {

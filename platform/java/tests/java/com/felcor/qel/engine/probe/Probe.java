@@ -29,6 +29,8 @@ public final class Probe {
     public static String describe(Object o) { return o == null ? "null" : o.getClass().getName(); }
     public static Object newList() { return new java.util.ArrayList<String>(); }
     public static void fail(String message) { throw new IllegalStateException(message); }
+    // Found only through reflection (an Object parameter), and always failing.
+    public static String reject(Object o) { throw new UnsupportedOperationException("rejected"); }
     public static String codeUnits(String s) {
         StringBuilder b = new StringBuilder();
         for (int i = 0; i < s.length(); i++) {
