@@ -194,7 +194,7 @@ std::int64_t FileLength(const String& path) {
 std::vector<std::uint8_t> ReadAllBytes(const String& path) {
     FileStream f(path, FileMode::Open, FileAccess::Read, FileShare::Read);
     if (f.LengthAtOpen() > INT32_MAX) throw IOException(String("The file is too long : '") + path + String("'"));
-    return f.ReadAllFromOpenLength();
+    return f.ReadAll(INT32_MAX);
 }
 
 void Truncate(const String& path) { FileStream f(path, FileMode::Create, FileAccess::ReadWrite, FileShare::Read); }
