@@ -293,7 +293,7 @@ BENCHMARK(BM_Nftw_Tree)->Unit(benchmark::kMillisecond);
 // Made once; its path after.
 fs::path Chain(int depth) {
     static std::set<int> made;
-    const fs::path root = Root() / fmt::format("chain{}", depth);
+    fs::path root = Root() / fmt::format("chain{}", depth);
     if (!made.insert(depth).second) return root;
     fs::path at = root;
     for (int i = 0; i < depth; ++i) {
@@ -344,9 +344,8 @@ void BM_CopyDirectory_Flat(benchmark::State& state) {
              [](const fs::path& s, const fs::path& t) { IO::CopyDirectory(String(s.string()), String(t.string())); });
 }
 void BM_CpR_Flat(benchmark::State& state) {
-    CopyEach(state, Root() / "flat", kFlatFiles, [&](const fs::path& s, const fs::path& t) {
-        RunTool(state, "cp -r " + s.string() + " " + t.string());
-    });
+    CopyEach(state, Root() / "flat", kFlatFiles,
+             [&](const fs::path& s, const fs::path& t) { RunTool(state, "cp -r " + s.string() + " " + t.string()); });
 }
 void BM_DeleteFolder_Flat(benchmark::State& state) {
     DeleteEach(state, [](const fs::path& v) { IO::DeleteFolder(String(v.string())); });
@@ -361,9 +360,8 @@ void BM_CopyDirectory_Chain(benchmark::State& state) {
 }
 void BM_CpR_Chain(benchmark::State& state) {
     const auto depth = static_cast<int>(state.range(0));
-    CopyEach(state, Chain(depth), depth, [&](const fs::path& s, const fs::path& t) {
-        RunTool(state, "cp -r " + s.string() + " " + t.string());
-    });
+    CopyEach(state, Chain(depth), depth,
+             [&](const fs::path& s, const fs::path& t) { RunTool(state, "cp -r " + s.string() + " " + t.string()); });
 }
 
 BENCHMARK(BM_CopyDirectory_Flat)->Unit(benchmark::kMillisecond)->UseRealTime();

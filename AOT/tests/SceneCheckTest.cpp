@@ -260,7 +260,8 @@ TEST_F(SceneCheckTest, AResourceKeyNamesAFileOfTheResourceFolderOnly) {
         (AppDir() / "secret").string(),
         (AppDir().parent_path() / "outside").string(),
     };
-    for (const std::string& key : refused) EXPECT_THROW(SceneCheck::ReadBytesFromResource(key), ArgumentException) << key;
+    for (const std::string& key : refused)
+        EXPECT_THROW(SceneCheck::ReadBytesFromResource(key), ArgumentException) << key;
 }
 
 TEST_F(SceneCheckTest, AMissingCodeUnitIsAnErrorAndTheFailureScreenNotASilentStop) {

@@ -128,7 +128,8 @@ void CreateDirectory(const String& path) {
         while (end > 1 && native[end - 1] == '/') --end;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (const int e = MakeOneFolder(native.substr(0, *it), *it == native.size() ? path : String(native.substr(0, *it))))
+        if (const int e =
+                MakeOneFolder(native.substr(0, *it), *it == native.size() ? path : String(native.substr(0, *it))))
             ThrowError(e, path, true);
 }
 

@@ -236,8 +236,8 @@ std::string SyntaxReason(const std::string& m) {
     if (quoted == std::string::npos) return reason;
     // What the parser expected follows the quoted text, which may hold the same
     // words: only a whole token name of the library's counts.
-    static const char* const kTokens[] = {"end of input", "string literal", "':'", "','", "']'", "'}'",
-                                          "'[', '{', or a literal"};
+    static const char* const kTokens[] = {"end of input", "string literal",        "':'", "','", "']'",
+                                          "'}'",          "'[', '{', or a literal"};
     for (const char* token : kTokens)
         if (m.ends_with(std::string("'; expected ") + token)) return reason + "; expected " + token;
     return reason;
