@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,27 +170,37 @@ void DeleteEmptyDirectory(const String& path) {
 void CopyFile(const String& source, const String& dest, bool overwrite) {
     FileStream from(source, FileMode::Open, FileAccess::Read, FileShare::Read);
     if (int e = detail::Injected(FsOp::Copy, NativePath(dest))) ThrowError(e, dest);
-    struct stat st {};
-    if (StatOf(dest, st)) {
-        // Opening the destination first would cut the source when both are one file.
-        if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} ==
-            from.Identity())
-            throw IOException(String("The source and the destination are the same file : '") + dest + String("'"));
-        if (S_ISDIR(st.st_mode)) ThrowError(EISDIR, dest);
-        if (!overwrite) ThrowError(EEXIST, dest);
+    // Most copies make a new file: made at once, without a look first.
+    std::optional<FileStream> to;
+    try {
+        to.emplace(dest, FileMode::CreateNew, FileAccess::ReadWrite, FileShare::None);
+    } catch (const IOException&) {
+        // There is something at `dest` (or the open failed otherwise, which the
+        // open below tells again).
     }
-    FileStream to(dest, overwrite ? FileMode::OpenOrCreate : FileMode::CreateNew, FileAccess::ReadWrite,
-                  FileShare::None);
-    if (to.Identity() == from.Identity())
+    if (!to) {
+        struct stat st {};
+        if (StatOf(dest, st)) {
+            // Opening the destination first would cut the source when both are one file.
+            if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} ==
+                from.Identity())
+                throw IOException(String("The source and the destination are the same file : '") + dest + String("'"));
+            if (S_ISDIR(st.st_mode)) ThrowError(EISDIR, dest);
+            if (!overwrite) ThrowError(EEXIST, dest);
+        }
+        to.emplace(dest, overwrite ? FileMode::OpenOrCreate : FileMode::CreateNew, FileAccess::ReadWrite,
+                   FileShare::None);
+    }
+    if (to->Identity() == from.Identity())
         throw IOException(String("The source and the destination are the same file : '") + dest + String("'"));
     // Only a file that holds bytes is cut: the system writes a file cut to 0
     // through to the disk when it is closed, which would cost each new file a
     // disk write.
-    if (to.LengthAtOpen() != 0) to.SetLength(0);
+    if (to->LengthAtOpen() != 0) to->SetLength(0);
     // One read beyond the length finds the end; a file that grew meanwhile takes more.
     const auto length = static_cast<std::size_t>(std::max<std::int64_t>(from.LengthAtOpen(), 0));
     std::vector<std::uint8_t> buf(std::clamp(length + 1, std::size_t{4096}, std::size_t{1} << 17));
-    while (std::size_t n = from.Read(buf)) to.Write(std::span<const std::uint8_t>(buf.data(), n));
+    while (std::size_t n = from.Read(buf)) to->Write(std::span<const std::uint8_t>(buf.data(), n));
 }
 
 void Move(const String& source, const String& dest) {
