@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/interp/CodeUnitLoader.h"
 #include "platform/interp/Metadata.h"
+#include "platform/io/Path.h"
 #include "platform/tween/Tween.h"
 
 using namespace Platform;
@@ -85,9 +86,13 @@ std::vector<uint8_t> SceneCheck::ReadBytesFromCatalogue(const String& key) { ret
 std::vector<uint8_t> SceneCheck::ReadAotFromCatalogue(const String& key) { return ReadAsset(AotKey(key)).bytes; }
 
 std::vector<uint8_t> SceneCheck::ReadBytesFromResource(const String& key) {
-    // The app's built-in resources are files of its read-only folder.
+    // The app's built-in resources are files of its read-only folder; a key
+    // names one of them and never a file elsewhere.
+    const String name = key + String(".dll");
+    if (!IO::Path::StaysBelow(name))
+        throw ArgumentException(String("The key names a file outside the app's resources."), String("key"));
     const String path = JoinPath(Application::streamingAssetsPath(), "Resources/AotDlls/Android/");
-    std::ifstream in((path + key + String(".dll")).ToUtf8(), std::ios::binary);
+    std::ifstream in((path + name).ToUtf8(), std::ios::binary);
     if (!in) return {};
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -39,6 +39,8 @@ public:
     static std::vector<uint8_t> ReadBytesFromCatalogue(const Platform::String& key);
     static std::vector<uint8_t> ReadAotFromCatalogue(const Platform::String& key);
     // The bytes of a built-in resource of the app package; empty when missing.
+    // A key that is rooted or climbs out of the resource folder ("../"):
+    // ArgumentException, nothing read.
     static std::vector<uint8_t> ReadBytesFromResource(const Platform::String& key);
 
     // Bound to the clear button.

@@ -1,7 +1,11 @@
 // Utility::IO against bare system calls: ReadFile and WriteBinaryFile of one
 // 1 MiB file and of many 4 KiB files against open/fstat/read/close and
 // open/write/close, GetAllFiles of a tree against an nftw walk that collects the
-// same paths. Object graphs (100,000 small objects sharing items) are reported
+// same paths. CopyDirectory and DeleteFolder of a folder of many small files
+// against `cp -r` and `rm -rf` run in the same process (wall-clock time, as the
+// tools run in children), and CopyDirectory of chains of folders 100 and 400
+// deep against `cp -r` of the same chains: a cost per folder that grew with its
+// depth would leave the tool behind at 400. Object graphs (100,000 small objects sharing items) are reported
 // beside the byte reads and writes of the same file: objects per second, bytes
 // per object, and the reader's peak allocation against the file's size.
 // The files live in a fresh folder under the system's temporary folder, removed
@@ -14,10 +18,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,11 +84,15 @@ namespace {
 constexpr int kSmallFiles = 1'000;
 constexpr int kTreeFiles = 10'000;
 constexpr int kGraphObjects = 100'000;
+constexpr int kFlatFiles = 20'000;
 #else
 constexpr int kGraphObjects = 2'000;
 constexpr int kSmallFiles = 50;
 constexpr int kTreeFiles = 500;
+constexpr int kFlatFiles = 200;
 #endif
+constexpr size_t kFlatFile = 1024;
+constexpr int kChainDepths[] = {100, 200, 400};
 constexpr size_t kSmall = size_t{4} * 1024;
 constexpr size_t kLarge = size_t{1024} * 1024;
 
@@ -127,6 +137,7 @@ const Files& MadeFiles(const std::string& name, int count, size_t size) {
 }
 
 const fs::path& Tree();
+fs::path Chain(int depth);
 
 // Every file set is made before the first measurement, so no benchmark's timing
 // holds the making of files. (No sync: files that reach the disk make every
@@ -137,7 +148,9 @@ void Prepare() {
         MadeFiles("read-small", kSmallFiles, kSmall);
         MadeFiles("write-large", 1, kLarge);
         MadeFiles("write-small", kSmallFiles, kSmall);
+        MadeFiles("flat", kFlatFiles, kFlatFile);
         Tree();
+        for (int depth : kChainDepths) Chain(depth);
         return true;
     }();
     (void)done;
@@ -273,6 +286,90 @@ void BM_Nftw_Tree(benchmark::State& state) {
 
 BENCHMARK(BM_GetAllFiles_Tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nftw_Tree)->Unit(benchmark::kMillisecond);
+
+// ---- folder copies and deletes ----
+
+// `depth` folders each inside the one before, each holding one small file.
+// Made once; its path after.
+fs::path Chain(int depth) {
+    static std::set<int> made;
+    fs::path root = Root() / fmt::format("chain{}", depth);
+    if (!made.insert(depth).second) return root;
+    fs::path at = root;
+    for (int i = 0; i < depth; ++i) {
+        at /= "d";
+        PutFile(at / "f.bin", kFlatFile);
+    }
+    return root;
+}
+
+void RunTool(benchmark::State& state, const std::string& command) {
+    if (std::system((command + " > /dev/null 2>&1").c_str()) != 0) state.SkipWithError(command.c_str());
+}
+
+// Each copy goes to a fresh target, removed outside the timing.
+template <class Copy>
+void CopyEach(benchmark::State& state, const fs::path& source, int files, Copy copy) {
+    Prepare();
+    const fs::path target = Root() / "copy-target";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+        copy(source, target);
+    }
+    fs::remove_all(target);
+    state.SetItemsProcessed(state.iterations() * files);
+}
+
+// Each delete takes a fresh copy of the folder, made outside the timing.
+template <class Delete>
+void DeleteEach(benchmark::State& state, Delete remove) {
+    Prepare();
+    const fs::path source = Root() / "flat";
+    const fs::path victim = Root() / "delete-victim";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(victim);
+        RunTool(state, "cp -r " + source.string() + " " + victim.string());
+        state.ResumeTiming();
+        remove(victim);
+    }
+    fs::remove_all(victim);
+    state.SetItemsProcessed(state.iterations() * kFlatFiles);
+}
+
+void BM_CopyDirectory_Flat(benchmark::State& state) {
+    CopyEach(state, Root() / "flat", kFlatFiles,
+             [](const fs::path& s, const fs::path& t) { IO::CopyDirectory(String(s.string()), String(t.string())); });
+}
+void BM_CpR_Flat(benchmark::State& state) {
+    CopyEach(state, Root() / "flat", kFlatFiles,
+             [&](const fs::path& s, const fs::path& t) { RunTool(state, "cp -r " + s.string() + " " + t.string()); });
+}
+void BM_DeleteFolder_Flat(benchmark::State& state) {
+    DeleteEach(state, [](const fs::path& v) { IO::DeleteFolder(String(v.string())); });
+}
+void BM_RmRf_Flat(benchmark::State& state) {
+    DeleteEach(state, [&](const fs::path& v) { RunTool(state, "rm -rf " + v.string()); });
+}
+void BM_CopyDirectory_Chain(benchmark::State& state) {
+    const auto depth = static_cast<int>(state.range(0));
+    CopyEach(state, Chain(depth), depth,
+             [](const fs::path& s, const fs::path& t) { IO::CopyDirectory(String(s.string()), String(t.string())); });
+}
+void BM_CpR_Chain(benchmark::State& state) {
+    const auto depth = static_cast<int>(state.range(0));
+    CopyEach(state, Chain(depth), depth,
+             [&](const fs::path& s, const fs::path& t) { RunTool(state, "cp -r " + s.string() + " " + t.string()); });
+}
+
+BENCHMARK(BM_CopyDirectory_Flat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CpR_Flat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteFolder_Flat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RmRf_Flat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyDirectory_Chain)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CpR_Chain)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- object graphs ----
 

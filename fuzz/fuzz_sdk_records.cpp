@@ -1,6 +1,6 @@
 // Any bytes as an SDK callback message text: every record parser and every
-// message handler of the responder gives a record, no record, or a ParseError;
-// never a crash, a leak or undefined behaviour.
+// message handler of the responder gives a record, no record, or a ParseError
+// with a short text; never a crash, a leak or undefined behaviour.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,12 +20,17 @@ using Platform::Json::ParseError;
 Platform::Ref<QelResponser> responder;
 int64_t sink = 0;
 
+// A parse error's text is the parser's own words and a position: never long,
+// whatever the input (a quoted piece of a long input would be).
+constexpr size_t kMaxErrorText = 200;
+
 template <class R>
 void ParseAs(std::string_view bytes) {
     try {
         auto r = Platform::Json::ParseRecordUtf8<R>(bytes);
         if (r) sink += static_cast<int64_t>(Platform::Json::RecordToJsonUtf8(r.get()).size());
-    } catch (const ParseError&) {
+    } catch (const ParseError& e) {
+        if (std::string_view(e.what()).size() > kMaxErrorText) __builtin_trap();
     }
 }
 

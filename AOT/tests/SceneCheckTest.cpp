@@ -267,6 +267,30 @@ TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits)
     EXPECT_TRUE(Application::IsQuitRequested());
 }
 
+TEST_F(SceneCheckTest, AResourceKeyNamesAFileOfTheResourceFolderOnly) {
+    const fs::path resources = AppDir() / "Resources" / "AotDlls" / "Android";
+    fs::create_directories(resources / "sub");
+    std::ofstream(resources / "unit.dll", std::ios::binary) << "unit";
+    std::ofstream(resources / "sub" / "inner.dll", std::ios::binary) << "inner";
+    std::ofstream(AppDir() / "secret.dll", std::ios::binary) << "secret";
+    std::ofstream(AppDir().parent_path() / "outside.dll", std::ios::binary) << "outside";
+    Application::SetStreamingAssetsPath(AppDir().string());
+    auto text = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+    EXPECT_EQ(text(SceneCheck::ReadBytesFromResource("unit")), "unit");
+    EXPECT_EQ(text(SceneCheck::ReadBytesFromResource("sub/inner")), "inner");
+    EXPECT_EQ(text(SceneCheck::ReadBytesFromResource("sub/../unit")), "unit");
+    EXPECT_TRUE(SceneCheck::ReadBytesFromResource("missing").empty());
+    const std::string refused[] = {
+        "../../../secret",
+        "../../../../outside",
+        "sub/../../Android/unit",
+        (AppDir() / "secret").string(),
+        (AppDir().parent_path() / "outside").string(),
+    };
+    for (const std::string& key : refused)
+        EXPECT_THROW(SceneCheck::ReadBytesFromResource(key), ArgumentException) << key;
+}
+
 TEST_F(SceneCheckTest, TheBytesOfAKeyWithNoAssetAreAnEmptyBlockNotAnError) {
     ContentWithoutGameCode();
     EXPECT_TRUE(SceneCheck::ReadBytesFromCatalogue("MainGame").empty());

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include "IOTestSupport.h"
 #include "platform/core/Errors.h"
@@ -156,6 +159,42 @@ TEST_F(IOFiles, ReadersReturnEveryByte) {
     EXPECT_EQ(IO::ReadBinaryFile(P("r")), expected);
     Put("empty", "");
     EXPECT_TRUE(IO::ReadFile(P("empty")).empty());
+}
+
+// The system makes these files as they are read, and gives their length as 0.
+TEST_F(IOFiles, ReadFileAndReadTextFileContentReadFilesWhoseLengthReadsZeroToTheirEnd) {
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    struct Case {
+        const char* name;
+        std::function<std::string()> read;
+        std::string begins;
+    };
+    const Case cases[] = {
+        {"ReadFile of the process status",
+         [] {
+             const auto b = IO::ReadFile(String("/proc/self/status"));
+             return std::string(b.begin(), b.end());
+         },
+         "Name:"},
+        {"ReadFile of the process name",
+         [] {
+             const auto b = IO::ReadFile(String("/proc/self/comm"));
+             return std::string(b.begin(), b.end());
+         },
+         comm + "\n"},
+        {"ReadTextFileContent of the process name",
+         [] { return IO::ReadTextFileContent(String("/proc/self/comm")).ToUtf8(); }, comm + "\n"},
+        {"ReadTextFileContent of a folder and a name",
+         [] { return IO::ReadTextFileContent(String("/proc/self"), String("comm")).ToUtf8(); }, comm + "\n"},
+    };
+    ASSERT_FALSE(comm.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read().rfind(c.begins, 0), 0u);
+    }
+    // ReadBinaryFile reads the length the file has at this moment.
+    EXPECT_TRUE(IO::ReadBinaryFile(String("/proc/self/comm")).empty());
 }
 
 TEST_F(IOFiles, MissingFilesRaiseTheFixedTexts) {

@@ -316,6 +316,34 @@ TEST_F(IOPaths, CopyDirectoryCopiesTheTreeReplacingFiles) {
     EXPECT_TRUE(fs::is_directory(tmp / "dst/empty"));
 }
 
+// The file layer's calls, counted: a folder deep in a chain costs what a folder
+// at the top costs.
+TEST_F(IOPaths, CopyingAndDeletingADeepChainMakeListAndRemoveEachFolderOnce) {
+    constexpr int kDepth = 60;
+    std::string chain = "src";
+    for (int i = 0; i < kDepth; ++i) {
+        chain += "/d";
+        Put(chain + "/f", "x");
+    }
+    int made = 0, listed = 0, removed = 0;
+    {
+        Platform::IO::FaultScope count([&](Platform::IO::FsOp op, std::string_view) {
+            made += op == Platform::IO::FsOp::MakeFolder;
+            listed += op == Platform::IO::FsOp::List;
+            removed += op == Platform::IO::FsOp::Remove;
+            return 0;
+        });
+        IO::CopyDirectory(P("src"), P("dst"));
+        EXPECT_EQ(made, kDepth + 1);  // the target and each folder in it
+        EXPECT_EQ(listed, kDepth + 1);
+        IO::DeleteFolder(P("dst"));
+        EXPECT_EQ(listed, 2 * (kDepth + 1));
+        EXPECT_EQ(removed, 2 * kDepth + 1);  // each file and each folder
+    }
+    EXPECT_EQ(Get(chain + "/f"), "x");
+    EXPECT_FALSE(Has("dst"));
+}
+
 TEST_F(IOPaths, CopyDirectoryIntoItselfIsRefusedBeforeAnythingIsMade) {
     Put("a/f", "x");
     fs::create_directory_symlink(tmp / "a", tmp / "alias");

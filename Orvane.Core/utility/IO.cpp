@@ -132,21 +132,37 @@ void RequireTargetOutsideSource(const IO::DirectoryEntry& source, const IO::Dire
                                     String("' is the source folder or lies inside it."));
 }
 
-void CopyTree(const IO::DirectoryEntry& source, const IO::DirectoryEntry& target) {
-    target.Create();
-    for (const auto& f : source.GetFiles()) FS::CopyFile(f.FullName, Path::Combine(target.FullName(), f.Name), true);
-    for (const auto& d : source.GetDirectories()) CopyTree(d, target.CreateSubdirectory(d.Name()));
+// The files of the folder `source`, then each of its sub-folders, into the
+// existing folder `target`; both full paths. One listing per folder, and each
+// folder is made once, inside its made parent, so the cost of a folder does not
+// grow with its depth.
+void CopyInto(const String& source, const String& target) {
+    const auto entries = FS::List(source);
+    for (const auto& e : entries)
+        if (e.kind == EntryKind::File)
+            FS::CopyFile(Path::Combine(source, e.Name()), Path::Combine(target, e.Name()), true);
+    for (const auto& e : entries)
+        if (e.kind == EntryKind::Directory) {
+            const String sub = Path::Combine(target, e.Name());
+            FS::CreateDirectory(sub);
+            CopyInto(Path::Combine(source, e.Name()), sub);
+        }
 }
 
-void DeleteTree(const String& folderPath) {
-    const IO::DirectoryEntry dir(folderPath);
-    const auto entries = dir.GetFileSystemInfos();
+void CopyTree(const IO::DirectoryEntry& source, const IO::DirectoryEntry& target) {
+    target.Create();
+    CopyInto(source.FullName(), target.FullName());
+}
+
+// `folder` is a full path.
+void DeleteTree(const String& folder) {
+    const auto entries = FS::List(folder);
     // A link is removed as a link, so nothing outside the tree is touched.
     for (const auto& e : entries)
-        if (!e.IsDirectory()) FS::DeleteFile(e.FullName);
+        if (e.kind != EntryKind::Directory) FS::DeleteFile(Path::Combine(folder, e.Name()));
     for (const auto& e : entries)
-        if (e.IsDirectory()) DeleteTree(e.FullName);
-    FS::DeleteEmptyDirectory(dir.FullName());
+        if (e.kind == EntryKind::Directory) DeleteTree(Path::Combine(folder, e.Name()));
+    FS::DeleteEmptyDirectory(folder);
 }
 
 }  // namespace
@@ -232,7 +248,7 @@ void IO::DeleteFolder(const String& folderPath) {
         FS::DeleteFile(WithoutTrailingSlash(folderPath));
         return;
     }
-    DeleteTree(folderPath);
+    DeleteTree(Path::GetFullPath(folderPath));
 }
 
 void IO::CopyFileToDirectory(const String& sourceFileName, const String& folderPath, bool overwrite) {

@@ -63,12 +63,17 @@ auto ReadExisting(const String& path, const String& missingMessage, Read read) {
     }
 }
 
+// How much of a file a read-write reader takes: the length the file has when
+// it is opened, or, for a text reader, everything up to its end, which differs
+// for files whose length reads 0 (as under /proc).
+enum class Extent { LengthAtOpen, ToTheEnd };
+
 // Whole file through a read-write handle; beyond 2 GiB the platform's byte arrays end.
-Bytes ReadWhole(const String& path, FileShare share) {
+Bytes ReadWhole(const String& path, FileShare share, Extent extent) {
     FileStream f(path, FileMode::Open, FileAccess::ReadWrite, share);
     if (f.LengthAtOpen() > INT32_MAX)
         throw Platform::IOException(String("The file is too long to be read at once : '") + path + String("'"));
-    return f.ReadAllFromOpenLength();
+    return extent == Extent::ToTheEnd ? f.ReadAll(INT32_MAX) : f.ReadAllFromOpenLength();
 }
 
 void WriteText(const String& folder, const String& file, const String& context, bool append) {
@@ -126,12 +131,12 @@ Bytes IO::ReadFile(const String& fileFullPath) {
 
 Bytes IO::ReadBinaryFile(const String& fileFullPath) {
     return ReadExisting(fileFullPath, String("ReadBinaryFile path not exist !") + fileFullPath,
-                        [&] { return ReadWhole(fileFullPath, FileShare::None); });
+                        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::LengthAtOpen); });
 }
 
 String IO::ReadTextFileContent(const String& fileFullPath) {
     const Bytes bytes = ReadExisting(fileFullPath, String("ReadTextFileContent path not exist !") + fileFullPath,
-                                     [&] { return ReadWhole(fileFullPath, FileShare::None); });
+                                     [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::ToTheEnd); });
     return Text::Append(utf8Encoding.ReadText(bytes));
 }
 
@@ -193,7 +198,7 @@ bool IO::WriterFormattedBinary(const String& filePath, const String& fileName, c
 
 Platform::Value IO::ReadFormattedBinary(const String& fileFullPath) {
     if (!FS::FileExists(fileFullPath)) return Platform::Value();
-    const Bytes bytes = ReadWhole(fileFullPath, FileShare::ReadWrite);
+    const Bytes bytes = ReadWhole(fileFullPath, FileShare::ReadWrite, Extent::LengthAtOpen);
     return Platform::Serialization::Deserialize(bytes);
 }
 

@@ -118,8 +118,11 @@ CatalogueData ParseCatalogue(std::string_view text) {
             if (depth > kMaxDepth) throw FormatException(String("catalogue is nested too deeply"));
             return true;
         });
-    } catch (const json::exception& e) {
-        Bad(std::string("is not valid JSON: ") + e.what());
+    } catch (const json::parse_error& e) {
+        // The library's message quotes the text it stopped at: the offset only.
+        Bad("is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const json::exception&) {
+        Bad("is not valid JSON");
     }
     if (!doc.is_object()) Bad("is not a JSON object");
     if (Integer(doc, "format", "file") != 1) Bad("has an unknown format");

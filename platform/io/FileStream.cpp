@@ -181,6 +181,21 @@ std::vector<std::uint8_t> FileStream::ReadAllFromOpenLength() {
     return bytes;
 }
 
+std::vector<std::uint8_t> FileStream::ReadAll(std::size_t limit) {
+    if (lengthAtOpen_ != 0) return ReadAllFromOpenLength();
+    position_ = 0;
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        const std::size_t got = Read(std::span<std::uint8_t>(bytes.data() + at, kChunk));
+        bytes.resize(at + got);
+        if (bytes.size() > limit) throw IOException(String("The file is too long : '") + path_ + String("'"));
+        if (got < kChunk) return bytes;
+    }
+}
+
 void FileStream::Write(std::span<const std::uint8_t> bytes) {
     if (!Writes(access_)) throw NotSupportedException(String("The stream does not support writing."));
     std::size_t done = 0;

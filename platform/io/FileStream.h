@@ -49,6 +49,10 @@ public:
     // Every byte from position 0 as the length stood at open (a file cut
     // meanwhile gives what is left).
     std::vector<std::uint8_t> ReadAllFromOpenLength();
+    // The same, except that a length of 0 at open is not believed: files the
+    // system makes as they are read (/proc) say 0, so those are read to their
+    // end. More than `limit` bytes read so: IOException.
+    std::vector<std::uint8_t> ReadAll(std::size_t limit);
     void Write(std::span<const std::uint8_t> bytes);
     // Writes go straight to the system; this pushes them to the disk.
     void Sync();

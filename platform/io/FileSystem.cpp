@@ -1,10 +1,12 @@
 #include "platform/io/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,27 +96,42 @@ String ResolvedPath(const String& path) {
     }
 }
 
-void CreateDirectory(const String& path) {
-    const std::string native = NativePath(path);
+namespace {
+
+// mkdir of one folder: 0, or the errno; a folder already there counts as made.
+// A file in the way: IOException naming it.
+int MakeOneFolder(const std::string& native, const String& path) {
+    int e = detail::Injected(FsOp::MakeFolder, native);
+    if (e == 0 && ::mkdir(native.c_str(), 0777) != 0) e = errno;
+    if (e != EEXIST) return e;
     struct stat st {};
-    if (detail::Injected(FsOp::Stat, native) == 0 && ::stat(native.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return;
-        ThrowError(EEXIST, path);
+    if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+    ThrowError(EEXIST, path);
+}
+
+}  // namespace
+
+void CreateDirectory(const String& path) {
+    std::string native = NativePath(path);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    // The folder itself first, then the folders above it only as far up as they
+    // are missing, so a folder whose parent exists costs one call at any depth.
+    std::vector<size_t> missing;  // ends of the folders still to make, deepest first
+    for (size_t end = native.size();;) {
+        const std::string folder = native.substr(0, end);
+        const int e = MakeOneFolder(folder, end == native.size() ? path : String(folder));
+        if (e == 0) break;
+        const size_t slash = folder.rfind('/');
+        const bool hasParent = slash != std::string::npos && folder.find_first_not_of('/') < slash;
+        if ((e != ENOENT && e != ENOTDIR) || !hasParent) ThrowError(e, path, true);
+        missing.push_back(end);
+        end = slash;
+        while (end > 1 && native[end - 1] == '/') --end;
     }
-    // Each prefix in turn, from the first that may be missing.
-    for (size_t at = 1; at <= native.size(); ++at) {
-        if (at != native.size() && native[at] != '/') continue;
-        if (native[at - 1] == '/') continue;
-        const std::string prefix = native.substr(0, at);
-        int e = detail::Injected(FsOp::MakeFolder, prefix);
-        if (e == 0 && ::mkdir(prefix.c_str(), 0777) != 0) e = errno;
-        if (e == 0 || e == EEXIST) {
-            if (e == EEXIST && !(::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-                ThrowError(EEXIST, String(prefix));
-            continue;
-        }
-        ThrowError(e, path, true);
-    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (const int e =
+                MakeOneFolder(native.substr(0, *it), *it == native.size() ? path : String(native.substr(0, *it))))
+            ThrowError(e, path, true);
 }
 
 std::vector<Entry> ListNative(const std::string& native, const String& folderForErrors) {
@@ -153,22 +170,37 @@ void DeleteEmptyDirectory(const String& path) {
 void CopyFile(const String& source, const String& dest, bool overwrite) {
     FileStream from(source, FileMode::Open, FileAccess::Read, FileShare::Read);
     if (int e = detail::Injected(FsOp::Copy, NativePath(dest))) ThrowError(e, dest);
-    struct stat st {};
-    if (StatOf(dest, st)) {
-        // Opening the destination first would cut the source when both are one file.
-        if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} ==
-            from.Identity())
-            throw IOException(String("The source and the destination are the same file : '") + dest + String("'"));
-        if (S_ISDIR(st.st_mode)) ThrowError(EISDIR, dest);
-        if (!overwrite) ThrowError(EEXIST, dest);
+    // Most copies make a new file: made at once, without a look first.
+    std::optional<FileStream> to;
+    try {
+        to.emplace(dest, FileMode::CreateNew, FileAccess::ReadWrite, FileShare::None);
+    } catch (const IOException&) {
+        // There is something at `dest` (or the open failed otherwise, which the
+        // open below tells again).
     }
-    FileStream to(dest, overwrite ? FileMode::OpenOrCreate : FileMode::CreateNew, FileAccess::ReadWrite,
-                  FileShare::None);
-    if (to.Identity() == from.Identity())
+    if (!to) {
+        struct stat st {};
+        if (StatOf(dest, st)) {
+            // Opening the destination first would cut the source when both are one file.
+            if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} ==
+                from.Identity())
+                throw IOException(String("The source and the destination are the same file : '") + dest + String("'"));
+            if (S_ISDIR(st.st_mode)) ThrowError(EISDIR, dest);
+            if (!overwrite) ThrowError(EEXIST, dest);
+        }
+        to.emplace(dest, overwrite ? FileMode::OpenOrCreate : FileMode::CreateNew, FileAccess::ReadWrite,
+                   FileShare::None);
+    }
+    if (to->Identity() == from.Identity())
         throw IOException(String("The source and the destination are the same file : '") + dest + String("'"));
-    to.SetLength(0);
-    std::vector<std::uint8_t> buf(std::size_t{1} << 17);
-    while (std::size_t n = from.Read(buf)) to.Write(std::span<const std::uint8_t>(buf.data(), n));
+    // Only a file that holds bytes is cut: the system writes a file cut to 0
+    // through to the disk when it is closed, which would cost each new file a
+    // disk write.
+    if (to->LengthAtOpen() != 0) to->SetLength(0);
+    // One read beyond the length finds the end; a file that grew meanwhile takes more.
+    const auto length = static_cast<std::size_t>(std::max<std::int64_t>(from.LengthAtOpen(), 0));
+    std::vector<std::uint8_t> buf(std::clamp(length + 1, std::size_t{4096}, std::size_t{1} << 17));
+    while (std::size_t n = from.Read(buf)) to->Write(std::span<const std::uint8_t>(buf.data(), n));
 }
 
 void Move(const String& source, const String& dest) {
@@ -194,7 +226,7 @@ std::int64_t FileLength(const String& path) {
 std::vector<std::uint8_t> ReadAllBytes(const String& path) {
     FileStream f(path, FileMode::Open, FileAccess::Read, FileShare::Read);
     if (f.LengthAtOpen() > INT32_MAX) throw IOException(String("The file is too long : '") + path + String("'"));
-    return f.ReadAllFromOpenLength();
+    return f.ReadAll(INT32_MAX);
 }
 
 void Truncate(const String& path) { FileStream f(path, FileMode::Create, FileAccess::ReadWrite, FileShare::Read); }

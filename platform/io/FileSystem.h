@@ -59,8 +59,9 @@ void Move(const String& source, const String& dest);
 // The file's length; FileNotFoundException when there is none.
 std::int64_t FileLength(const String& path);
 
-// Every byte of the file, opened for reading with read sharing. A file of 2 GiB
-// or more raises IOException, as the platform's byte arrays end there.
+// Every byte of the file, opened for reading with read sharing; a file whose
+// length reads 0 (as under /proc) is read to its end. A file of 2 GiB or more
+// raises IOException, as the platform's byte arrays end there.
 std::vector<std::uint8_t> ReadAllBytes(const String& path);
 
 // Creates or cuts the file to length 0.

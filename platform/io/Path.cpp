@@ -1,5 +1,6 @@
 #include "platform/io/Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <unistd.h>
@@ -78,6 +79,24 @@ String GetFileName(const String& path) {
     const std::u16string_view v = path.View();
     const size_t slash = v.rfind(u'/');
     return slash == std::u16string_view::npos ? path : String(v.substr(slash + 1));
+}
+
+bool StaysBelow(const String& relative) {
+    if (relative.IsNull() || IsRooted(relative)) return false;
+    const std::u16string_view v = relative.View();
+    if (v.find(u'\0') != std::u16string_view::npos) return false;
+    int depth = 0;
+    for (size_t i = 0; i <= v.size();) {
+        const size_t end = std::min(v.find(u'/', i), v.size());
+        const std::u16string_view seg = v.substr(i, end - i);
+        if (seg == u"..") {
+            if (--depth < 0) return false;
+        } else if (!seg.empty() && seg != u".") {
+            ++depth;
+        }
+        i = end + 1;
+    }
+    return true;
 }
 
 String Combine(const std::vector<String>& parts) {

@@ -28,6 +28,13 @@ String GetDirectoryName(const String& path);
 // Everything after the last "/" (the whole path when there is none; null stays null).
 String GetFileName(const String& path);
 
+// Whether `relative`, joined to a folder, names something below that folder:
+// not null, not rooted, no NUL unit (which the system would cut the path at),
+// and no ".." that climbs above where it starts ("a/../b" stays, "a/../../b"
+// does not). For names that come from outside, such as keys. Lexical: links
+// inside the folder are the folder's own business.
+bool StaysBelow(const String& relative);
+
 // The join rule: parts in order, empty ones skipped, a rooted part discards what
 // came before, one "/" put between two parts unless the text so far ends with
 // one; separators inside parts stay. A null part raises ArgumentNullException.

@@ -217,17 +217,36 @@ void ReplaceLoneSurrogateEscapes(std::string& s) {
     }
 }
 
-// The library's message without its location prefix and without the excerpt
-// of the input that it quotes ("last read: ..."), which could be a secret.
+// The library's syntax messages read "[json.exception.parse_error.101] parse
+// error at line L, column C: syntax error while parsing CONTEXT - DETAIL;
+// last read: 'TEXT'; expected TOKEN". CONTEXT, DETAIL and TOKEN are the
+// library's own words; TEXT is input, and so is the number that other messages
+// quote. The reason keeps the library's words and drops everything else.
+constexpr int kSyntaxError = 101;
+constexpr int kNumberOverflow = 406;
+
+std::string SyntaxReason(const std::string& m) {
+    const size_t start = m.find("syntax error");
+    if (start == std::string::npos) return "invalid JSON";
+    const size_t quoted = m.find("; last read: '", start);
+    std::string reason = m.substr(start, quoted == std::string::npos ? std::string::npos : quoted - start);
+    // The one detail that names a character of the input.
+    if (const size_t c = reason.find("control character"); c != std::string::npos)
+        reason.replace(c, std::string::npos, "control character must be escaped");
+    if (quoted == std::string::npos) return reason;
+    // What the parser expected follows the quoted text, which may hold the same
+    // words: only a whole token name of the library's counts.
+    static const char* const kTokens[] = {"end of input", "string literal",        "':'", "','", "']'",
+                                          "'}'",          "'[', '{', or a literal"};
+    for (const char* token : kTokens)
+        if (m.ends_with(std::string("'; expected ") + token)) return reason + "; expected " + token;
+    return reason;
+}
+
 std::string ReasonOf(const nlohmann::json::exception& ex) {
-    std::string m = ex.what();
-    if (auto p = m.find("; last read"); p != std::string::npos) m.erase(p);
-    if (auto p = m.find(": "); p != std::string::npos && m.compare(0, 6, "[json.") == 0) {
-        auto col = m.find("column ");
-        auto colon = col == std::string::npos ? p : m.find(": ", col);
-        if (colon != std::string::npos) m.erase(0, colon + 2);
-    }
-    return m.empty() ? std::string("invalid JSON") : m;
+    if (ex.id == kNumberOverflow) return "a number is out of range";
+    if (ex.id == kSyntaxError) return SyntaxReason(ex.what());
+    return "invalid JSON";
 }
 
 class RecordSax {

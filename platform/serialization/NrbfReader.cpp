@@ -1,7 +1,8 @@
 // The reader of object-graph streams, written for hostile input. It builds only
 // types that carry the serializable mark, matches every class record's members
 // against the type's own, bounds every length and count by the bytes that are
-// left, limits inline nesting, and refuses remoting and unknown records. A
+// left, budgets the memory of what it builds, limits inline nesting, and
+// refuses remoting and unknown records. A
 // reference to an object read already is assigned at once, one to an object
 // further on after the end record, so forward references and cycles resolve;
 // each assignment is type-checked.
@@ -20,9 +21,18 @@ using namespace Nrbf;
 
 static_assert(std::endian::native == std::endian::little, "the stream is little-endian; add byte swaps here");
 
-// Items of object and text arrays, and objects, allowed per byte of the stream.
-// Every item the platform's writer makes costs at least one byte.
-constexpr size_t kItemsPerByte = 4;
+// The memory the graph a stream builds may take, as the reader estimates it
+// before it builds each part. A run of nulls costs five bytes of the stream
+// whatever its length, so the bound cannot come from the stream's size alone: a
+// base that holds any graph a game keeps (an array of a million items takes
+// 24 MB), and room in proportion to the stream for larger graphs, which take
+// bytes to write. A run of 2^27 nulls (3 GB) is refused before it is built.
+constexpr size_t kResultBytesBase = size_t{64} << 20;
+constexpr size_t kResultBytesPerStreamByte = 64;
+// An object's own allocation beside its members; each member, array item or
+// reference held counts as one value.
+constexpr size_t kObjectBytes = 64;
+constexpr size_t kValueBytes = sizeof(Value);
 // Members of one class record: far more than any registered type has, few enough
 // that the names of a refused record cost little.
 constexpr int32_t kMaxMembers = 4096;
@@ -62,7 +72,9 @@ struct Slot {
 class Reader {
 public:
     explicit Reader(std::span<const uint8_t> bytes)
-        : p_(bytes.data()), end_(bytes.data() + bytes.size()), budget_(bytes.size() * kItemsPerByte + 64) {}
+        : p_(bytes.data()),
+          end_(bytes.data() + bytes.size()),
+          budget_(kResultBytesBase + bytes.size() * kResultBytesPerStreamByte) {}
     Value Run();
     // After a failure: undoes every reference assigned, so that no cycle of the
     // half-built graph outlives the reader.
@@ -88,7 +100,8 @@ private:
     int32_t I32() { return Raw<int32_t>(); }
     int32_t Count();  // a length or count: not negative, at most the bytes left
     String Text();
-    void Charge(size_t items);
+    // Takes `bytes` of the result's memory budget, or refuses the stream.
+    void Charge(size_t bytes);
 
     Value Primitive(PrimitiveType code);
     int64_t Integer(PrimitiveType code);
@@ -105,6 +118,7 @@ private:
                                      const std::vector<StatedType>* stated);
 
     int32_t Define(int32_t id, Value v);  // its place among the stream's objects
+    int32_t StringRecord();
     Slot ReadSlot(int depth);
     int32_t ClassRecord(Record kind, int depth, bool nested);
     int32_t ArrayRecord(Record kind, int depth);
@@ -146,9 +160,9 @@ int32_t Reader::Count() {
     return n;
 }
 
-void Reader::Charge(size_t items) {
-    if (items > budget_) Fail("the stream holds more items than its size allows");
-    budget_ -= items;
+void Reader::Charge(size_t bytes) {
+    if (bytes > budget_) Fail("the graph would take more memory than the stream may build");
+    budget_ -= bytes;
 }
 
 String Reader::Text() {
@@ -332,6 +346,14 @@ int32_t Reader::Define(int32_t id, Value v) {
     return place;
 }
 
+int32_t Reader::StringRecord() {
+    int32_t id = I32();
+    if (id <= 0) Fail("a string id is not positive");
+    String text = Text();
+    Charge(kObjectBytes + sizeof(char16_t) * static_cast<size_t>(text.Length()));
+    return Define(id, Value(std::move(text)));
+}
+
 Slot Reader::ReadSlot(int depth) {
     for (;;) {
         auto kind = static_cast<Record>(U8());
@@ -349,11 +371,8 @@ Slot Reader::ReadSlot(int depth) {
                 return {Slot::Kind::Nulls, Value(), n};
             }
             case Record::BinaryObjectString: {
-                int32_t id = I32();
-                if (id <= 0) Fail("a string id is not positive");
-                Value v(Text());
-                int32_t place = Define(id, v);
-                return {Slot::Kind::Value, v, 0, place};
+                int32_t place = StringRecord();
+                return {Slot::Kind::Value, values_[static_cast<size_t>(place)], 0, place};
             }
             case Record::MemberReference: {
                 int32_t id = I32();
@@ -490,7 +509,7 @@ int32_t Reader::ClassRecord(Record kind, int depth, bool nested) {
     const bool valueType = meta->boxed != PrimitiveType::None || meta->schema->isEnum || meta->schema->isStruct;
     if (id < 0 && !(nested && valueType)) Fail("an object id is not positive");
     if (id > 0) metas_.emplace(id, meta);
-    Charge(1);
+    Charge(kObjectBytes + meta->slots.size() * kValueBytes);
 
     if (meta->boxed != PrimitiveType::None) return Define(id, Primitive(meta->boxed));
     const Schema& s = *meta->schema;
@@ -593,12 +612,9 @@ int32_t Reader::ArrayRecord(Record kind, int depth) {
         }
     }
     if (n < 0) Fail("an array length is negative");
-    if (primitive != PrimitiveType::None) {
-        // Every primitive item takes at least one byte (a boolean or a byte).
-        if (static_cast<size_t>(n) > Left()) Fail("an array is longer than the stream");
-    } else {
-        Charge(static_cast<size_t>(n));
-    }
+    // Every primitive item takes at least one byte (a boolean or a byte).
+    if (primitive != PrimitiveType::None && static_cast<size_t>(n) > Left()) Fail("an array is longer than the stream");
+    Charge(kObjectBytes + static_cast<size_t>(n) * kValueBytes);
     const Type* arrayType = ArrayTypeOf(*element);
     if (!arrayType) Fail(String("arrays of '") + element->FullName() + String("' are not registered"));
     std::shared_ptr<ArrayBase> a = CreateArray(*arrayType, n);
@@ -619,12 +635,7 @@ Value Reader::Run() {
             case Record::MessageEnd: end = true; break;
             case Record::BinaryLibrary: Library(); break;
             case Record::ObjectNull: nullRoot = values_.empty(); break;
-            case Record::BinaryObjectString: {
-                int32_t id = I32();
-                if (id <= 0) Fail("a string id is not positive");
-                Define(id, Value(Text()));
-                break;
-            }
+            case Record::BinaryObjectString: StringRecord(); break;
             case Record::ClassWithId:
             case Record::SystemClassWithMembers:
             case Record::ClassWithMembers:

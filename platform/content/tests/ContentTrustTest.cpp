@@ -250,6 +250,27 @@ TEST(CatalogueFileTest, HostileCatalogueJsonIsRefusedWithAnError) {
     EXPECT_NO_THROW(ParseCatalogue(cat(ok, R"([{"key":"k","locations":[{"id":"x/y","bundle":"b"}]}])")));
 }
 
+TEST(CatalogueFileTest, ACatalogueThatIsNoJsonIsRefusedWithoutAnyOfItsText) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"a number too large", R"({"format":73577357e999999})"},
+        {"a number of 5,000 digits", "{\"format\":" + std::string(5000, '7') + "}"},
+        {"a literal cut short", R"({"format":SECRET})"},
+        {"a text never closed", R"({"id":"SECRET)"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            ParseCatalogue(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatException& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.find("SECRET"), std::string::npos) << what.substr(0, 160);
+            EXPECT_EQ(what.find("73577357"), std::string::npos) << what.substr(0, 160);
+            EXPECT_EQ(what.find("777"), std::string::npos) << what.substr(0, 160);
+        }
+    }
+}
+
 // Archives made by hand, as a hostile server could.
 std::vector<uint8_t> Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
     zip_error_t err;

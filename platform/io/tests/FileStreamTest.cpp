@@ -121,6 +121,19 @@ TEST_F(IoFileStream, ReadsWritesSeeksAndCuts) {
     EXPECT_THROW(f.Seek(-1), ArgumentOutOfRangeException);
 }
 
+// A file that says 0 at open but holds bytes, as a /proc file does (here: one
+// written after the open).
+TEST_F(IoFileStream, ReadAllReadsAFileThatWasEmptyAtOpenToItsEndWithinTheLimit) {
+    Put("grown", "");
+    FileStream f(P("grown"), FileMode::Open, FileAccess::Read, FileShare::ReadWrite);
+    const std::string body(100'000, 'g');  // more than one read's chunk
+    Put("grown", body);
+    EXPECT_TRUE(f.ReadAllFromOpenLength().empty());
+    const auto all = f.ReadAll(body.size());
+    EXPECT_EQ(std::string(all.begin(), all.end()), body);
+    EXPECT_THROW(f.ReadAll(body.size() - 1), IOException);
+}
+
 TEST_F(IoFileStream, AReadOnlyHandleRefusesToWrite) {
     Put("f", "x");
     FileStream f(P("f"), FileMode::Open, FileAccess::Read, FileShare::Read);

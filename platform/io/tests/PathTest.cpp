@@ -77,4 +77,26 @@ TEST(IoPath, JoinSkipsEmptyPartsRestartsAtRootedOnesAndKeepsDoubledSeparators) {
     EXPECT_THROW(Path::Combine({"a", String()}), ArgumentNullException);
 }
 
+TEST(IoPath, ANameStaysBelowItsFolderUnlessItIsRootedOrClimbsAboveIt) {
+    const std::pair<String, bool> cases[] = {
+        {String("unit.dll"), true},
+        {String("sub/unit.dll"), true},
+        {String("sub/../unit.dll"), true},
+        {String("./a//b/./c"), true},
+        {String("...dll"), true},
+        {String("..x/y"), true},
+        {String(""), true},
+        {String("../unit.dll"), false},
+        {String("../../../etc/passwd"), false},
+        {String("sub/../../unit.dll"), false},
+        {String("a/./../.."), false},
+        {String(".."), false},
+        {String("/etc/passwd"), false},
+        {String("//etc/passwd"), false},
+        {String(std::u16string_view(u"unit\0../../x", 12)), false},
+        {String(), false},
+    };
+    for (const auto& [name, below] : cases) EXPECT_EQ(Path::StaysBelow(name), below) << name.ToUtf8();
+}
+
 }  // namespace

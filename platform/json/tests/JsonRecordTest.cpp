@@ -190,6 +190,53 @@ TEST(JsonParseTest, AnythingButOneObjectIsAParseErrorWithPositionAndReasonOnly) 
     }
 }
 
+// Texts whose faults the library reports with a piece of the text itself (the
+// number it could not hold, the character it refused): the reason names the
+// fault in the parser's own words only, so it stays short and holds no input.
+TEST(JsonParseTest, AParseErrorHoldsNoPieceOfTheTextWhateverTheFault) {
+    const std::string hugeNumber(5000, '7');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string marker;  // a piece of the text that must not come back
+    };
+    const Case cases[] = {
+        {"a number too large for a double", R"({"code":73577357e999999})", "73577357"},
+        {"a number of 5,000 digits", "{\"code\":" + hugeNumber + "}", "777"},
+        {"a negative number too large", R"({"code":-73577357e999999})", "73577357"},
+        {"a number too large inside an array", R"({"a":[1,2,73577357e999999]})", "73577357"},
+        {"a control character inside a text", "{\"text\":\"SECRET\x01\"}", "SECRET"},
+        {"a control character alone", "{\"text\":\"\x1f\"}", "U+001F"},
+        {"a literal cut short", R"({"text":tSECRET})", "SECRET"},
+        {"a number with a bad exponent", R"({"code":73577357e+})", "73577357"},
+        {"an escape cut short", R"({"text":"\u73x5"})", "73x5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseRecordUtf8<Sample>(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const ParseError& e) {
+            const std::string what = e.what();
+            const std::string shown = what.substr(0, 160);
+            EXPECT_EQ(what.find(c.marker), std::string::npos) << shown;
+            EXPECT_EQ(e.Reason().find(c.marker), std::string::npos) << shown;
+            EXPECT_LT(what.size(), 160u) << shown;
+            EXPECT_FALSE(e.Reason().empty());
+        }
+    }
+}
+
+TEST(JsonParseTest, ANumberTooLargeIsReportedWhereItEnds) {
+    try {
+        ParseRecordUtf8<Sample>(R"({"code":73577357e999999})");
+        FAIL() << "no error";
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Reason(), "a number is out of range");
+        EXPECT_EQ(e.Position(), 22u);
+    }
+}
+
 TEST(JsonParseTest, NestingBeyondTheLimitIsAParseErrorNotADeepRecursion) {
     std::string deep = "{\"a\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
     try {

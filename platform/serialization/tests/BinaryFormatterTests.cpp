@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -316,6 +317,56 @@ TEST_F(BinaryFormatter, NullRunsFillArraysAndMembers) {
     EXPECT_EQ(item->count, 4);
 }
 
+// Runs of nulls cost the stream five bytes whatever their length; the reader
+// budgets the memory the result takes, so runs at sizes a game keeps read.
+TEST_F(BinaryFormatter, ArraysOfNullRunsAtSizesAGameKeepsRead) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int32_t length;
+    };
+    auto runs = [](Stream s, int32_t n) {
+        while (n > 0) {
+            const int32_t k = std::min(n, 255);
+            s.U8(13).U8(static_cast<uint8_t>(k));
+            n -= k;
+        }
+        return s.End().b;
+    };
+    const Case cases[] = {
+        {"object[1000] in one run", Stream().Header().U8(16).I32(1).I32(1000).U8(14).I32(1000).End().b, 1000},
+        {"object[100000] in one run", Stream().Header().U8(16).I32(1).I32(100000).U8(14).I32(100000).End().b, 100000},
+        {"string[1000] in short runs", runs(Stream().Header().U8(17).I32(1).I32(1000), 1000), 1000},
+        {"Item[10000] in one run",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .U8(7)
+             .I32(1)
+             .U8(0)
+             .I32(1)
+             .I32(10000)
+             .U8(4)
+             .Text("Game.Item")
+             .I32(2)
+             .U8(14)
+             .I32(10000)
+             .End()
+             .b,
+         10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value v;
+        ASSERT_NO_THROW(v = S::Deserialize(c.bytes));
+        auto a = v.As<S::ArrayBase>();
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->Length(), c.length);
+        EXPECT_TRUE(a->GetItem(0).IsNull());
+        EXPECT_TRUE(a->GetItem(c.length - 1).IsNull());
+    }
+}
+
 TEST_F(BinaryFormatter, AReferenceMayPointForward) {
     Bytes bytes = Stream().Header().U8(16).I32(1).I32(1).U8(9).I32(5).GameLibrary(2).ItemClass(5).U8(10).I32(8).End().b;
     auto a = S::Deserialize(bytes).As<Array<Value>>();
@@ -352,7 +403,15 @@ TEST_F(BinaryFormatter, MalformedAndHostileStreamsAreRefused) {
         {"duplicate id", Stream().Header().U8(6).I32(1).Text("x").U8(6).I32(1).Text("y").End().b},
         {"array length beyond stream", Stream().Header().U8(15).I32(1).I32(0x7FFFFFFF).U8(8).End().b},
         {"negative array length", Stream().Header().U8(16).I32(1).I32(-1).End().b},
-        {"nulls beyond the budget", Stream().Header().U8(16).I32(1).I32(1000000).U8(14).I32(1000000).End().b},
+        {"a run of 2^27 nulls", Stream().Header().U8(16).I32(1).I32(1 << 27).U8(14).I32(1 << 27).End().b},
+        {"a run of 2^27 texts", Stream().Header().U8(17).I32(1).I32(1 << 27).U8(14).I32(1 << 27).End().b},
+        {"many arrays of 2^20 nulls",
+         [] {
+             Stream s;
+             s.Header();
+             for (int32_t id = 1; id <= 300; ++id) s.U8(16).I32(id).I32(1 << 20).U8(14).I32(1 << 20);
+             return s.End().b;
+         }()},
         {"null run past the array", Stream().Header().U8(16).I32(1).I32(2).U8(13).U8(3).End().b},
         {"empty null run", Stream().Header().U8(16).I32(1).I32(1).U8(13).U8(0).End().b},
         {"member count past the limit",
