@@ -23,7 +23,7 @@ public:
     // the bundle as `label`.
     static BundleReader OpenVerified(const std::string& path, std::int64_t size, std::string_view sha256,
                                      const std::string& label);
-    // Opens bytes with no hash check (fuzzing, the tool's own output).
+    // Opens bytes with no hash check (fuzzing, tests).
     static BundleReader FromBytes(std::vector<std::uint8_t> bytes, const std::string& label);
 
     BundleReader(BundleReader&&) noexcept;
