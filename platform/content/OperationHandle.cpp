@@ -77,7 +77,8 @@ void OperationHandle::WaitForCompletion() const {
     if (!r) return;
     if (r->needsFrames && r->status == OperationStatus::None)
         throw InvalidOperationException(String(r->kind + " finishes over frames and cannot be waited for"));
-    auto state = detail::CurrentState();  // a copy: the work pumped here may configure the facility again
+    // A copy, so the state outlives the wait: the work pumped here may configure the facility again.
+    auto state = detail::CurrentState();  // NOLINT(performance-unnecessary-copy-initialization): see above
     while (state->ops.Find(id_)) {
         state->queue.Pump();
         auto* rec = state->ops.Find(id_);  // found again: the pump may have changed the table

@@ -75,7 +75,7 @@ bool CatalogueStore::Load(std::string& error) {
     for (const auto& id : CatalogueIdsIn(installedDir_)) {
         SnapshotPtr snap = ReadVerified(installedDir_, id, true, error);
         if (!snap) {
-            error = "installed " + error;
+            error.insert(0, "installed ");
             return false;
         }
         for (const auto& b : snap->data.bundles) {
