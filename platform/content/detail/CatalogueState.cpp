@@ -122,11 +122,12 @@ void CatalogueState::UpdateCatalogues(uint64_t id, const std::vector<String>& ca
         for (const auto& q : up->pairs) locators.emplace_back(std::vector<SnapshotPtr>{q.taken});
         ops.Succeed(id, std::move(locators));
     };
-    auto fetch = [this, up, id, take](Pair& p, std::string* into, const std::string& file, std::string label,
-                                      std::size_t maxBytes) {
+    // `take` holds `up`, which holds the pair `into` points into.
+    auto fetch = [this, id, take](Pair& p, std::string* into, const std::string& file, std::string label,
+                                  std::size_t maxBytes) {
         TransferRequest r = fetcher.Request(file, std::move(label));
         r.maxBytes = maxBytes;
-        fetcher.Start(std::move(r), [this, up, id, take, &p, into](const TransferResult& res) {
+        fetcher.Start(std::move(r), [this, id, take, &p, into](const TransferResult& res) {
             if (!res.ok) return ops.Fail(id, res.error);
             *into = res.body;
             if (++p.arrived == 2) take(p);
