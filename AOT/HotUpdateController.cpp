@@ -112,6 +112,18 @@ bool Selected(const Value& key, const Locator& locator, const String& assetKey, 
                                         Orvane::StringComparison::CurrentCultureIgnoreCase);
 }
 
+// The keys whose content the update downloads: every key of the updated
+// catalogues in their order, or for the keyed form the selected ones (a key
+// selected from two locators is in the list twice).
+std::vector<Value> KeysToDownload(const std::vector<Locator>& updated, bool keyed, const String& assetKey,
+                                  const String& bundleKey) {
+    std::vector<Value> keys;
+    for (const Locator& locator : updated)
+        for (const Value& key : locator.Keys())
+            if (!keyed || Selected(key, locator, assetKey, bundleKey)) keys.push_back(key);
+    return keys;
+}
+
 }  // namespace
 
 void HotUpdateController::StartCatalogUpdate(String assetKey, String bundleKey) {
@@ -142,6 +154,29 @@ Routine HotUpdateController::UpdateAllAsset() { return RunUpdate(false, nullptr,
 
 Routine HotUpdateController::UpdateAsset(String assetKey, String bundleKey) {
     return RunUpdate(true, std::move(assetKey), std::move(bundleKey));
+}
+
+HotUpdateController::DownloadState HotUpdateController::WatchDownload(const OperationHandle& download,
+                                                                      double downLoadMB, const String& formatBytes) {
+    // A failure is looked for before completion: a failed download counts as done.
+    if (download.Status() == OperationStatus::Failed) {
+        RaiseError(String("DownloadDependenciesAsync Error: ") + ToText(download.OperationException()));
+        return DownloadState::Failed;
+    }
+    if (download.IsDone()) {
+        Facade("\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90");
+        AssetCatalogue::Release(download);
+        return DownloadState::Done;
+    }
+    const float f = download.GetDownloadStatus().Percent();
+    if (!onCatalogAssetDownloading.Empty()) {
+        String progress = String(
+                              "\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
+                              "\xE8\xB5\x84\xE6\xBA\x90(") +
+                          AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes + String("MB)");
+        onCatalogAssetDownloading.Invoke(f, progress);
+    }
+    return DownloadState::Running;
 }
 
 Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundleKey) {
@@ -177,10 +212,7 @@ Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundl
             AssetCatalogue::Release(update);
             co_return;
         }
-        std::vector<Value> keys;
-        for (const Locator& locator : update.Result())
-            for (const Value& key : locator.Keys())
-                if (!keyed || Selected(key, locator, assetKey, bundleKey)) keys.push_back(key);
+        const std::vector<Value> keys = KeysToDownload(update.Result(), keyed, assetKey, bundleKey);
         auto size = AssetCatalogue::GetDownloadSizeAsync(keys);
         co_yield UntilDone(size);
         if (size.Status() != OperationStatus::Succeeded) {
@@ -195,27 +227,12 @@ Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundl
         if (totalDownloadSize > 0) {
             Facade(String("Need Download Assets Size ") + formatBytes + String(" MB"));
             auto download = AssetCatalogue::DownloadDependenciesAsync(keys);
-            for (;;) {
-                // A failure is looked for before completion: a failed download counts as done.
-                if (download.Status() == OperationStatus::Failed) {
-                    RaiseError(String("DownloadDependenciesAsync Error: ") + ToText(download.OperationException()));
-                    co_return;
-                }
-                if (download.IsDone()) {
-                    Facade("\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90");
-                    AssetCatalogue::Release(download);
-                    break;
-                }
-                const float f = download.GetDownloadStatus().Percent();
-                if (!onCatalogAssetDownloading.Empty()) {
-                    String progress = String(
-                                          "\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
-                                          "\xE8\xB5\x84\xE6\xBA\x90(") +
-                                      AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes + String("MB)");
-                    onCatalogAssetDownloading.Invoke(f, progress);
-                }
+            DownloadState state = WatchDownload(download, downLoadMB, formatBytes);
+            while (state == DownloadState::Running) {
                 co_yield WaitFrame();
+                state = WatchDownload(download, downLoadMB, formatBytes);
             }
+            if (state == DownloadState::Failed) co_return;
         }
         AssetCatalogue::Release(size);
         AssetCatalogue::Release(update);

@@ -11,6 +11,10 @@
 #include "platform/core/String.h"
 #include "platform/engine/Routine.h"
 
+namespace Platform::Content {
+class OperationHandle;
+}
+
 class HotUpdateController : public Orvane::MonoSingleton<HotUpdateController> {
 private:
     Platform::RoutineHandle coroutine;
@@ -42,6 +46,11 @@ private:
     Platform::Routine UpdateAllAsset();
     // The one body of both updates; `keyed` picks the keyed texts and selection.
     Platform::Routine RunUpdate(bool keyed, Platform::String assetKey, Platform::String bundleKey);
+    enum class DownloadState { Running, Failed, Done };
+    // One frame's look at the download: a failure raises its error, the end is
+    // logged and releases the handle, and otherwise the progress is reported.
+    DownloadState WatchDownload(const Platform::Content::OperationHandle& download, double downLoadMB,
+                                const Platform::String& formatBytes);
     void RaiseError(const Platform::String& message);
 };
 

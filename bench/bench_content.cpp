@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/content/AssetCatalogue.h"
-#include "platform/content/ContentBuilder.h"
-#include "platform/content/Trust.h"
+#include "platform/content/build/ContentBuilder.h"
+#include "platform/content/build/Signing.h"
 #include "platform/engine/Engine.h"
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 
 #include "platform/content/Bundle.h"
 #include "platform/content/CatalogueFile.h"
+#include "platform/content/build/CatalogueWriter.h"
 #include "platform/core/Errors.h"
 
 using namespace Platform::Content;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/tests/AppProcess.h"
-#include "platform/content/Trust.h"
+#include "platform/content/build/Signing.h"
 
 namespace fs = std::filesystem;
 using AppProcess::ReadAll;

@@ -16,7 +16,7 @@
 
 #include "app/tests/AppProcess.h"
 #include "platform/content/CatalogueFile.h"
-#include "platform/content/Trust.h"
+#include "platform/content/build/Signing.h"
 #include "platform/content/tests/Republish.h"
 
 namespace fs = std::filesystem;

@@ -70,6 +70,8 @@ struct CatalogueSnapshot;
 class Locator {
 public:
     Locator() = default;
+    // A view of these catalogues; the facility makes them.
+    explicit Locator(std::vector<std::shared_ptr<const CatalogueSnapshot>> catalogues);
     String LocatorId() const;
     // Every key, in the catalogues' stable order; each key once.
     std::vector<Value> Keys() const;
@@ -78,7 +80,6 @@ public:
     std::optional<std::vector<Location>> Locate(const Value& key) const;
 
 private:
-    friend class AssetCatalogue;
     std::vector<std::shared_ptr<const CatalogueSnapshot>> catalogues_;
 };
 

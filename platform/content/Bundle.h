@@ -2,7 +2,8 @@
 // A bundle: a zip archive of assets under their asset paths. The reader holds a
 // bundle's bytes in memory after checking their size and SHA-256, so what is
 // read is exactly what was checked; entries are read into memory only (never
-// extracted to files), with every size bounded against zip bombs.
+// extracted to files), with every size bounded against zip bombs. The content
+// tool writes bundles (platform/content/build/BundleWriter.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,7 +24,7 @@ public:
     // the bundle as `label`.
     static BundleReader OpenVerified(const std::string& path, std::int64_t size, std::string_view sha256,
                                      const std::string& label);
-    // Opens bytes with no hash check (fuzzing, the tool's own output).
+    // Opens bytes with no hash check (fuzzing, tests).
     static BundleReader FromBytes(std::vector<std::uint8_t> bytes, const std::string& label);
 
     BundleReader(BundleReader&&) noexcept;
@@ -50,16 +51,5 @@ private:
     std::vector<std::uint64_t> localHeaders_;
     void IndexLocalHeaders();
 };
-
-struct BundleAsset {
-    std::string path;        // asset path inside the bundle
-    std::string sourceFile;  // file whose bytes it holds
-    bool compress = true;    // stored as is when false (already compressed data)
-};
-
-// Writes a bundle reproducibly (fixed times, given order): the same assets give
-// the same bytes. Throws ArgumentException for an unsafe asset path and
-// IOException when a file cannot be read or written.
-void WriteBundle(const std::string& path, const std::vector<BundleAsset>& assets);
 
 }  // namespace Platform::Content

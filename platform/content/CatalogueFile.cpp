@@ -48,19 +48,6 @@ const json& Array(const json& obj, const char* name, const std::string& where, s
     return v;
 }
 
-json ContentJson(const CatalogueData& c) {
-    json bundles = json::array();
-    for (const auto& b : c.bundles)
-        bundles.push_back({{"name", b.name}, {"size", b.size}, {"sha256", b.sha256}, {"address", b.address}});
-    json keys = json::array();
-    for (const auto& k : c.keys) {
-        json locs = json::array();
-        for (const auto& l : k.locations) locs.push_back({{"id", l.id}, {"bundle", c.bundles[l.bundle].name}});
-        keys.push_back({{"key", k.key}, {"locations", std::move(locs)}});
-    }
-    return {{"bundles", std::move(bundles)}, {"keys", std::move(keys)}};
-}
-
 }  // namespace
 
 bool IsSafeName(std::string_view name) {
@@ -174,16 +161,5 @@ CatalogueData ParseCatalogue(std::string_view text) {
     if (!c.Index()) Bad("'" + c.id + "' lists a key twice");
     return c;
 }
-
-std::string WriteCatalogue(const CatalogueData& c) {
-    json doc = ContentJson(c);
-    doc["format"] = 1;
-    doc["id"] = c.id;
-    doc["hash"] = c.hash;
-    doc["built"] = c.built;
-    return doc.dump(1);
-}
-
-std::string ContentHash(const CatalogueData& c) { return Sha256::HexOf(ContentJson(c).dump()); }
 
 }  // namespace Platform::Content

@@ -3,7 +3,8 @@
 // relative to the catalogue) and keys (asset paths and labels) with their
 // locations. Parse takes outside input: it bounds sizes and counts, checks every
 // name and path, and throws FormatException naming what is wrong; it never
-// trusts the bytes, so only call it on bytes whose signature verified.
+// trusts the bytes, so only call it on bytes whose signature verified. The
+// content tool writes the file (platform/content/build/CatalogueWriter.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,11 +51,6 @@ inline constexpr std::size_t kMaxCatalogueBytes = 16u << 20;
 inline constexpr std::int64_t kMaxBundleBytes = std::int64_t{4} << 30;
 
 CatalogueData ParseCatalogue(std::string_view json);
-// The JSON text the tool writes (stable: same content, same bytes).
-std::string WriteCatalogue(const CatalogueData& catalogue);
-// The content hash of bundles and keys (the id and build time do not count, so
-// rebuilding the same content changes nothing the app downloads).
-std::string ContentHash(const CatalogueData& catalogue);
 
 // Names used in file names and addresses: 1-64 of [A-Za-z0-9._-], not starting with '.'.
 bool IsSafeName(std::string_view name);

@@ -1,32 +1,18 @@
 #include "platform/content/Trust.h"
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include "platform/content/detail/OpenSslKeys.h"
 #include "platform/core/Errors.h"
 
 namespace Platform::Content {
 
-namespace {
-
-struct PkeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct BioFree {
-    void operator()(BIO* b) const { BIO_free(b); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
-using BioPtr = std::unique_ptr<BIO, BioFree>;
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+namespace detail {
 
 // PEM texts are small; anything larger is not a key.
 constexpr std::size_t kMaxPem = std::size_t{16} * 1024;
 
-PkeyPtr ReadKey(std::string_view pem, bool isPrivate) {
+PkeyPtr ReadEd25519Key(std::string_view pem, bool isPrivate) {
     if (pem.empty() || pem.size() > kMaxPem) return nullptr;
     BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     if (!bio) return nullptr;
@@ -36,17 +22,7 @@ PkeyPtr ReadKey(std::string_view pem, bool isPrivate) {
     return key;
 }
 
-std::string WritePem(EVP_PKEY* key, bool isPrivate) {
-    BioPtr bio(BIO_new(BIO_s_mem()));
-    int ok = isPrivate ? PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr)
-                       : PEM_write_bio_PUBKEY(bio.get(), key);
-    if (!ok) throw InvalidOperationException("The key could not be written.");
-    char* data = nullptr;
-    long n = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(n));
-}
-
-}  // namespace
+}  // namespace detail
 
 struct Sha256::Ctx {
     EVP_MD_CTX* md;
@@ -109,40 +85,18 @@ bool IsSha256Hex(std::string_view text) {
     return true;
 }
 
+using detail::MdCtxPtr;
+using detail::PkeyPtr;
+
 bool VerifySignature(std::string_view publicKeyPem, std::span<const std::uint8_t> data,
                      std::span<const std::uint8_t> signature) {
-    PkeyPtr key = ReadKey(publicKeyPem, false);
+    PkeyPtr key = detail::ReadEd25519Key(publicKeyPem, false);
     if (!key || signature.size() != 64) return false;
     MdCtxPtr ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
     return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
 }
 
-bool IsPublicKey(std::string_view publicKeyPem) { return ReadKey(publicKeyPem, false) != nullptr; }
-
-KeyPair GenerateKeyPair() {
-    PkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
-    if (!key) throw InvalidOperationException("An Ed25519 key pair could not be made.");
-    return KeyPair{WritePem(key.get(), true), WritePem(key.get(), false)};
-}
-
-std::string Sign(std::string_view privateKeyPem, std::span<const std::uint8_t> data) {
-    PkeyPtr key = ReadKey(privateKeyPem, true);
-    if (!key) throw ArgumentException("The signing key is not an Ed25519 private key.", "privateKeyPem");
-    MdCtxPtr ctx(EVP_MD_CTX_new());
-    std::size_t n = 64;
-    std::string sig(n, '\0');
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n, data.data(), data.size()) != 1)
-        throw InvalidOperationException("The catalogue could not be signed.");
-    sig.resize(n);
-    return sig;
-}
-
-std::string PublicKeyOf(std::string_view privateKeyPem) {
-    PkeyPtr key = ReadKey(privateKeyPem, true);
-    if (!key) throw ArgumentException("The signing key is not an Ed25519 private key.", "privateKeyPem");
-    return WritePem(key.get(), false);
-}
+bool IsPublicKey(std::string_view publicKeyPem) { return detail::ReadEd25519Key(publicKeyPem, false) != nullptr; }
 
 }  // namespace Platform::Content

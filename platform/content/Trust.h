@@ -1,7 +1,9 @@
 #pragma once
 // Trust checks of downloaded content: SHA-256 of bundles and Ed25519 signatures
 // of catalogues (OpenSSL 3 EVP). A caller uses content only after its check
-// returned true; keys travel as PEM text and a public key is no secret.
+// returned true; keys travel as PEM text and a public key is no secret. Making
+// keys and signing are the content tool's (platform/content/build/Signing.h):
+// the app never holds a private key.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -40,16 +42,5 @@ bool VerifySignature(std::string_view publicKeyPem, std::span<const std::uint8_t
                      std::span<const std::uint8_t> signature);
 // True when the text is an Ed25519 public key in PEM form.
 bool IsPublicKey(std::string_view publicKeyPem);
-
-// The content tool's side: a new key pair as PEM texts, and signing.
-struct KeyPair {
-    std::string privatePem;
-    std::string publicPem;
-};
-KeyPair GenerateKeyPair();
-// Throws ArgumentException when the key does not parse as an Ed25519 private key.
-std::string Sign(std::string_view privateKeyPem, std::span<const std::uint8_t> data);
-// The public key of a private key, PEM.
-std::string PublicKeyOf(std::string_view privateKeyPem);
 
 }  // namespace Platform::Content

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/ContentBuilder.h"
+#include "platform/content/build/ContentBuilder.h"
 #include "platform/core/Errors.h"
 #include "platform/interp/CodeUnitLoader.h"
 #include "platform/scenes/SceneData.h"

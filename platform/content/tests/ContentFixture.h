@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "platform/content/AssetCatalogue.h"
-#include "platform/content/ContentBuilder.h"
 #include "platform/content/Downloader.h"
 #include "platform/content/Trust.h"
+#include "platform/content/build/ContentBuilder.h"
+#include "platform/content/build/Signing.h"
 #include "platform/tests/EngineFixture.h"
 
 namespace ContentTest {

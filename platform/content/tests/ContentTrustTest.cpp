@@ -19,7 +19,11 @@ const char* kAsset = "Assets/Game/Code/Game.dll.bytes";
 class ContentTrustTest : public ContentFixture {
 protected:
     // Installed: the catalogue at build time 1000; the server then holds a newer one.
+    // From empty folders, so that every case of a table starts alike.
     void InstallThenPublishNewer() {
+        fs::remove_all(ServerDir());
+        fs::remove_all(AppDir());
+        fs::remove_all(CacheDir());
         Source("game.bytes", "v1");
         Build(Desc());
         Source("game.bytes", Noise(200'000, 9));
@@ -85,9 +89,6 @@ TEST_F(ContentTrustTest, TamperedCataloguesAndSignaturesFailTheUpdateAndNothingI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root_ / "server");
-        fs::remove_all(root_ / "app");
-        fs::remove_all(CacheDir());
         InstallThenPublishNewer();
         c.tamper(ServerDir());
         AssetCatalogue::Configure(Settings(FileServer()));
@@ -126,9 +127,6 @@ TEST_F(ContentTrustTest, BundlesThatDoNotMatchTheirEntryFailTheDownloadAndLeaveN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root_ / "server");
-        fs::remove_all(root_ / "app");
-        fs::remove_all(CacheDir());
         InstallThenPublishNewer();
         c.tamper(ServerBundle());
         auto s = Settings(FileServer());

@@ -13,6 +13,9 @@
 #include "platform/content/Bundle.h"
 #include "platform/content/CatalogueFile.h"
 #include "platform/content/Trust.h"
+#include "platform/content/build/BundleWriter.h"
+#include "platform/content/build/CatalogueWriter.h"
+#include "platform/content/build/Signing.h"
 
 namespace ContentTest {
 

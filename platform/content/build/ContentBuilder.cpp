@@ -1,4 +1,4 @@
-#include "platform/content/ContentBuilder.h"
+#include "platform/content/build/ContentBuilder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,9 +12,11 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "platform/content/Bundle.h"
 #include "platform/content/CatalogueFile.h"
 #include "platform/content/Trust.h"
+#include "platform/content/build/BundleWriter.h"
+#include "platform/content/build/CatalogueWriter.h"
+#include "platform/content/build/Signing.h"
 #include "platform/core/Errors.h"
 
 namespace fs = std::filesystem;
@@ -232,7 +234,7 @@ std::vector<BundleAsset> BundleAssetsOf(const DescribedBundle& b) {
     return out;
 }
 
-// Writes the bundle under its content-named address and enters it and its keys.
+// Writes the bundle under its content-named address; the result is its catalogue entry.
 BundleEntry WriteBundleOf(const DescribedBundle& b, const std::string& catalogue, const fs::path& server) {
     TempFile tmp{server / ("." + catalogue + "." + b.name + ".tmp")};
     WriteBundle(tmp.path.string(), BundleAssetsOf(b));
@@ -248,6 +250,8 @@ BundleEntry WriteBundleOf(const DescribedBundle& b, const std::string& catalogue
     return entry;
 }
 
+// Enters the bundle's assets under their paths and labels, its scenes under
+// their paths and names; `index` is the bundle's place in its catalogue.
 void AddKeys(const DescribedBundle& b, std::uint32_t index, std::map<std::string, std::vector<KeyLocation>>& keys) {
     auto add = [&](const std::string& path, const std::vector<std::string>& labels) {
         keys[path].push_back(KeyLocation{path, index});
@@ -264,6 +268,67 @@ void CheckSigningKey(const std::string& privateKeyPem) {
     } catch (const ArgumentException&) {
     }
     throw FormatException(String("the signing key is not an Ed25519 private key in PEM form"));
+}
+
+// A catalogue packed and signed, with the bundles the app ships as well.
+struct PackedCatalogue {
+    CatalogueData data;
+    std::string text;  // the catalogue file
+    std::string sig;
+    std::vector<std::string> installedBundles;  // server-relative addresses
+};
+
+// Writes the catalogue's bundles into the server folder, enters them and their
+// keys, and signs the catalogue's text.
+PackedCatalogue PackCatalogue(const DescribedCatalogue& d, int64_t built, const std::string& privateKeyPem,
+                              const fs::path& server, BuildReport& report) {
+    PackedCatalogue c;
+    c.data.id = d.id;
+    c.data.built = built;
+    std::map<std::string, std::vector<KeyLocation>> keys;
+    for (const DescribedBundle& b : d.bundles) {
+        BundleEntry entry = WriteBundleOf(b, d.id, server);
+        report.bundles.push_back(entry.address);
+        if (b.installed) c.installedBundles.push_back(entry.address);
+        AddKeys(b, static_cast<std::uint32_t>(c.data.bundles.size()), keys);
+        c.data.bundles.push_back(std::move(entry));
+    }
+    for (auto& [k, locs] : keys) c.data.keys.push_back(KeyEntry{k, std::move(locs)});
+    c.data.Index();
+    c.data.hash = ContentHash(c.data);
+    c.text = WriteCatalogue(c.data);
+    ParseCatalogue(c.text);  // what the app will read must read back
+    c.sig = Sign(privateKeyPem, {reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()});
+    return c;
+}
+
+// The server side of a catalogue: its file, .hash and .sig beside its bundles.
+void WriteServerSide(const PackedCatalogue& c, const fs::path& server) {
+    WriteFile(server / (c.data.id + ".json"), c.text);
+    WriteFile(server / (c.data.id + ".hash"), c.data.hash);
+    WriteFile(server / (c.data.id + ".sig"), c.sig);
+}
+
+// The app side of a catalogue, under content/: its file and .sig, and the
+// bundles the app ships, copied from the server side.
+void WriteInstalled(const PackedCatalogue& c, const fs::path& server, const fs::path& app) {
+    const fs::path content = app / "content";
+    WriteFile(content / (c.data.id + ".json"), c.text);
+    WriteFile(content / (c.data.id + ".sig"), c.sig);
+    for (const auto& address : c.installedBundles) {
+        fs::create_directories((content / address).parent_path());
+        fs::copy_file(server / address, content / address, fs::copy_options::overwrite_existing);
+    }
+}
+
+// The app's version file (when the description gives a version or a stage)
+// and the files the app carries as they are.
+void WriteAppFiles(const ContentDescription& desc, const fs::path& app) {
+    if (desc.version || desc.stage) {
+        json v = {{"Version", desc.version.value_or("")}, {"Stage", desc.stage.value_or("")}};
+        WriteFile(app / kVersionFile, v.dump());
+    }
+    for (const DescribedAppFile& f : desc.appFiles) WriteFile(app / f.path, ReadFile(f.sourceFile));
 }
 
 }  // namespace
@@ -284,53 +349,19 @@ ContentDescription ReadContentDescription(const std::string& path) {
 BuildReport BuildContent(const ContentDescription& desc, const BuildOptions& o) {
     CheckSigningKey(o.privateKeyPem);
     const fs::path server = o.serverOut, app = o.appOut;
+    const bool appSide = !o.appOut.empty();
     OutputFolders folders;
     folders.Make(server);
-    if (!o.appOut.empty()) folders.Make(app);
+    if (appSide) folders.Make(app);
     const int64_t built = BuildTime(o.built);
     BuildReport report;
-
-    for (const DescribedCatalogue& cd : desc.catalogues) {
-        CatalogueData cat;
-        cat.id = cd.id;
-        cat.built = built;
-        std::map<std::string, std::vector<KeyLocation>> keys;
-        std::vector<std::string> installedAddresses;
-        for (const DescribedBundle& bd : cd.bundles) {
-            BundleEntry b = WriteBundleOf(bd, cat.id, server);
-            report.bundles.push_back(b.address);
-            if (bd.installed) installedAddresses.push_back(b.address);
-            AddKeys(bd, static_cast<std::uint32_t>(cat.bundles.size()), keys);
-            cat.bundles.push_back(std::move(b));
-        }
-        for (auto& [k, locs] : keys) cat.keys.push_back(KeyEntry{k, std::move(locs)});
-        cat.Index();
-        cat.hash = ContentHash(cat);
-        std::string text = WriteCatalogue(cat);
-        ParseCatalogue(text);  // what the app will read must read back
-        std::string sig = Sign(o.privateKeyPem, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-
-        WriteFile(server / (cat.id + ".json"), text);
-        WriteFile(server / (cat.id + ".hash"), cat.hash);
-        WriteFile(server / (cat.id + ".sig"), sig);
-        if (!o.appOut.empty()) {
-            WriteFile(app / "content" / (cat.id + ".json"), text);
-            WriteFile(app / "content" / (cat.id + ".sig"), sig);
-            for (const auto& addr : installedAddresses) {
-                fs::create_directories((app / "content" / addr).parent_path());
-                fs::copy_file(server / addr, app / "content" / addr, fs::copy_options::overwrite_existing);
-            }
-        }
-        report.catalogues.push_back(cat.id);
+    for (const DescribedCatalogue& d : desc.catalogues) {
+        const PackedCatalogue c = PackCatalogue(d, built, o.privateKeyPem, server, report);
+        WriteServerSide(c, server);
+        if (appSide) WriteInstalled(c, server, app);
+        report.catalogues.push_back(c.data.id);
     }
-
-    if (!o.appOut.empty()) {
-        if (desc.version || desc.stage) {
-            json v = {{"Version", desc.version.value_or("")}, {"Stage", desc.stage.value_or("")}};
-            WriteFile(app / kVersionFile, v.dump());
-        }
-        for (const DescribedAppFile& f : desc.appFiles) WriteFile(app / f.path, ReadFile(f.sourceFile));
-    }
+    if (appSide) WriteAppFiles(desc, app);
     folders.Keep();
     return report;
 }

@@ -5,6 +5,8 @@
 // A description is read and checked whole before anything is written: an
 // unknown key, a value of the wrong kind, an unsafe path or a missing source
 // file throws and names it. A build that fails leaves no output folder it made.
+// Part of the build-time library (Orvane.Platform.ContentBuild), which the
+// content tool, tests and benchmarks link and the app does not.
 #include <cstdint>
 #include <optional>
 #include <string>
