@@ -17,7 +17,8 @@ bool Runnable(const Behaviour* b) { return b && !b->IsDestroyed() && b->isActive
 
 // Lines drawn in earlier frames are shown for their duration only; gizmos are
 // drawn anew every frame.
-void ExpireDrawnLines(EngineState& s) {
+void ExpireDrawnLines() {
+    EngineState& s = EngineCore::S();
     std::erase_if(s.periphery.debugLines, [&](const DebugLine& l) { return !(l.drawnAt + l.duration > s.time); });
     s.periphery.gizmoLines.clear();
 }
@@ -28,7 +29,7 @@ void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
     if (!MainThread::IsCurrent()) throw InvalidOperationException("The engine steps on its main thread only.");
     if (std::isnan(dt) || dt < 0.f) throw ArgumentOutOfRangeException("dt", "A frame time must be 0 or more.");
     AdvanceTime(dt);
-    ExpireDrawnLines(S());
+    ExpireDrawnLines();
     MainThread::Drain();
     FinishSceneLoads();
     StartReady();
