@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t) Check(t->FullName() == name);
     const CodeUnit* unit = Assembly::GetAssembly(name);
     if (unit) Check(unit->Name() == name && TypeRegistry::FindUnit(name) == unit);
-    (void)Orvane::MemberExpression<int>::MemberNameOf(name.ToUtf8().c_str());
+    (void)Orvane::MemberNameOf(name.ToUtf8().c_str());
 
     for (const CodeUnit* u : TypeRegistry::CodeUnits()) {
         if (const Type* found = u->FindType(name)) Check(found->FullName() == name && found->Unit() == u);

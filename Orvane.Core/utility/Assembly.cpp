@@ -2,9 +2,138 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include "platform/core/Errors.h"
 
 using namespace Platform;
+
+// ---------------------------------------------------------------- member expressions
+
+namespace Orvane {
+
+namespace {
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Reads a postfix chain, `primary (. | -> | ::) name ...`, from the start of a
+// text: its names, its operators and its bracketed groups.
+class ChainReader {
+public:
+    explicit ChainReader(std::string_view text) : s_(text) {}
+
+    size_t Pos() const noexcept { return i_; }
+    void Seek(size_t at) noexcept { i_ = at; }
+    bool AtEnd() const noexcept { return i_ >= s_.size(); }
+    char Peek() const noexcept { return AtEnd() ? '\0' : s_[i_]; }
+    void SkipSpace() {
+        while (!AtEnd() && IsSpace(s_[i_])) ++i_;
+    }
+
+    // A name at the reader, or empty when there is none.
+    std::string_view Name() {
+        if (AtEnd() || !IsNameChar(s_[i_]) || IsDigit(s_[i_])) return {};
+        const size_t from = i_;
+        while (!AtEnd() && IsNameChar(s_[i_])) ++i_;
+        return s_.substr(from, i_ - from);
+    }
+
+    // Takes ".", "->" or "::" when one is at the reader.
+    bool AccessOperator() {
+        if (Peek() == '.') {
+            ++i_;
+            return true;
+        }
+        if (s_.compare(i_, 2, "->") == 0 || s_.compare(i_, 2, "::") == 0) {
+            i_ += 2;
+            return true;
+        }
+        return false;
+    }
+
+    // The bracketed group at the reader, nesting counted; false when it is
+    // unbalanced. `empty` tells whether it holds nothing but spaces and brackets.
+    bool Group(bool& empty) {
+        const char close = s_[i_] == '(' ? ')' : ']';
+        int depth = 0;
+        empty = true;
+        for (; !AtEnd(); ++i_) {
+            const char c = s_[i_];
+            if (c == '(' || c == '[') ++depth;
+            else if (c == ')' || c == ']') --depth;
+            else if (!IsSpace(c)) empty = false;
+            if (depth == 0) {
+                if (c != close) return false;
+                ++i_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // After the primary: the member the rest of the chain ends in, with at most an
+    // empty call after it (a getter call); empty after any other call or index,
+    // or when an operator follows (the expression computes a value).
+    std::string_view LastMember() {
+        std::string_view member;
+        bool called = false;
+        for (SkipSpace(); !AtEnd(); SkipSpace()) {
+            if (AccessOperator()) {
+                SkipSpace();
+                member = Name();
+                if (member.empty()) return {};
+                called = false;
+            } else if (Peek() == '(' || Peek() == '[') {
+                const bool call = Peek() == '(';
+                bool empty = false;
+                if (!Group(empty)) return {};
+                called = call && empty && !member.empty() && !called;
+                if (!called) member = {};
+            } else {
+                return {};
+            }
+        }
+        return member;
+    }
+
+private:
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+// The member a whole text names as one postfix chain, or empty.
+std::string_view MemberOfChain(std::string_view text) {
+    ChainReader r(text);
+    r.SkipSpace();
+    // The primary: a name or a bracketed expression such as `(*p)`; brackets
+    // around the whole text are looked through.
+    if (r.Peek() == '(') {
+        const size_t open = r.Pos();
+        bool empty = false;
+        if (!r.Group(empty) || empty) return {};
+        const size_t close = r.Pos();
+        r.SkipSpace();
+        if (r.AtEnd()) return MemberOfChain(text.substr(open + 1, close - open - 2));
+        r.Seek(close);
+    } else if (r.Name().empty()) {
+        return {};
+    }
+    return r.LastMember();
+}
+
+}  // namespace
+
+Platform::String MemberNameOf(const char* source) {
+    const std::string_view member = MemberOfChain(source ? source : "");
+    if (member.empty()) return nullptr;
+    return Platform::String(std::string(member));
+}
+
+}  // namespace Orvane
 
 namespace Orvane::Utility {
 

@@ -10,7 +10,6 @@
 //
 // Never route outside input (SDK or web-view messages, downloaded text) into the
 // by-name creation and invocation below: they reach every registered type.
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +25,12 @@
 
 namespace Orvane {
 
+// The member named at the end of a member-access expression's source text:
+// "a.b", "a->b", "A::b", optionally followed by "()", gives "b". The whole text
+// must be that one chain (brackets around it are looked through); anything else
+// (an operator, a second operand, a call with arguments) gives null.
+Platform::String MemberNameOf(const char* source);
+
 // The member a member-access expression reads, taken without reading it.
 // Built by ORVANE_MEMBER_EXPR(player->Level) (a field, a property getter call
 // `player->GetLevel()`, or a static `Player::count`); any other construction is
@@ -39,7 +44,7 @@ public:
     static MemberExpression FromSource(const char* source) {
         MemberExpression e;
         e.present_ = true;
-        e.member_ = MemberNameOf(source);
+        e.member_ = ::Orvane::MemberNameOf(source);
         return e;
     }
     // An expression that is no member access (a computed value).
@@ -51,9 +56,6 @@ public:
     bool IsPresent() const noexcept { return present_; }
     // Null when the expression reads no member.
     const Platform::String& MemberName() const noexcept { return member_; }
-
-    // "a.b", "a->b", "A::b", optionally followed by "()": "b"; else null.
-    static Platform::String MemberNameOf(const char* source);
 
 private:
     bool present_ = false;
@@ -391,80 +393,3 @@ private:
 
 }  // namespace Utility
 }  // namespace Orvane
-
-template <class T>
-Platform::String Orvane::MemberExpression<T>::MemberNameOf(const char* source) {
-    // The whole text must be one postfix chain, `primary (. | -> | ::) name ...`,
-    // ending in a member name with at most an empty call after it; anything
-    // around the chain (an operator, a second operand) makes it a computed value.
-    const std::string s = source ? source : "";
-    size_t i = 0;
-    const auto skipSpace = [&] {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    };
-    const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    const auto name = [&]() -> std::string {
-        if (i >= s.size() || !isNameChar(s[i]) || std::isdigit(static_cast<unsigned char>(s[i]))) return {};
-        const size_t from = i;
-        while (i < s.size() && isNameChar(s[i])) ++i;
-        return s.substr(from, i - from);
-    };
-    // A bracketed group from s[i], nesting counted; false when unbalanced. `empty`
-    // tells whether it holds only spaces.
-    const auto group = [&](bool& empty) {
-        const char open = s[i], close = open == '(' ? ')' : ']';
-        int depth = 0;
-        empty = true;
-        for (; i < s.size(); ++i) {
-            if (s[i] == '(' || s[i] == '[') ++depth;
-            else if (s[i] == ')' || s[i] == ']') --depth;
-            else if (!std::isspace(static_cast<unsigned char>(s[i]))) empty = false;
-            if (depth == 0) {
-                if (s[i] != close) return false;
-                ++i;
-                return true;
-            }
-        }
-        return false;
-    };
-    bool empty = false;
-    skipSpace();
-    // The primary: a name or a bracketed expression such as `(*p)`; brackets
-    // around the whole text are looked through.
-    if (i < s.size() && s[i] == '(') {
-        const size_t open = i;
-        if (!group(empty) || empty) return nullptr;
-        const size_t close = i;
-        skipSpace();
-        if (i == s.size()) return MemberNameOf(s.substr(open + 1, close - open - 2).c_str());
-        i = close;
-    } else if (name().empty()) {
-        return nullptr;
-    }
-    std::string member;   // the member the chain ends in, empty after a call or index
-    bool called = false;  // that member was called, with no arguments
-    for (;;) {
-        skipSpace();
-        if (i >= s.size()) break;
-        if (s[i] == '.' || s.compare(i, 2, "->") == 0 || s.compare(i, 2, "::") == 0) {
-            i += s[i] == '.' ? 1 : 2;
-            skipSpace();
-            member = name();
-            if (member.empty()) return nullptr;
-            called = false;
-        } else if (s[i] == '(' || s[i] == '[') {
-            const bool call = s[i] == '(';
-            if (!group(empty)) return nullptr;
-            if (call && empty && !member.empty() && !called) {
-                called = true;  // a getter call: still names the member
-            } else {
-                member.clear();
-                called = false;
-            }
-        } else {
-            return nullptr;  // an operator: the expression computes a value
-        }
-    }
-    if (member.empty()) return nullptr;
-    return Platform::String(member);
-}

@@ -138,7 +138,8 @@ private:
 
 namespace Reflect {
 
-// Boxing between C++ member types and `Value`.
+// Boxing between C++ member types and `Value`. Other layers specialise it for
+// their own member types (engine/RefReflection.h does for Ref<T>).
 template <class T>
 struct Boxer {
     static const Type* Of() { return &TypeOf<T>(); }
@@ -190,6 +191,9 @@ struct Boxer<Value> {
     static bool Fits(const Value&) { return true; }
     static Value Unbox(const Value& v) { return v; }
 };
+
+// The registration templates' own helpers.
+namespace detail {
 
 template <class T>
 using Plain = std::remove_cvref_t<T>;
@@ -252,6 +256,8 @@ inline void CheckCount(const std::vector<Value>& args, size_t n) {
     if (args.size() != n) throw TargetParameterCountException();
 }
 
+}  // namespace detail
+
 }  // namespace Reflect
 
 // ---- registration templates ----
@@ -262,14 +268,14 @@ TypeBuilder<T>& TypeBuilder<T>::Ctor() {
     auto c = std::make_shared<ConstructorInfo>();
     c->name_ = ".ctor";
     c->declaring_ = &t_;
-    c->params_ = Reflect::TypesOf<A...>();
+    c->params_ = Reflect::detail::TypesOf<A...>();
     c->accepts_ = [](const std::vector<Value>& args) {
-        return Reflect::FitsAll<A...>(args, std::index_sequence_for<A...>{});
+        return Reflect::detail::FitsAll<A...>(args, std::index_sequence_for<A...>{});
     };
     c->invoke_ = [](const std::vector<Value>& args) -> std::shared_ptr<Object> {
-        Reflect::CheckCount(args, sizeof...(A));
-        auto unboxed = Reflect::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
-        return Reflect::Guarded([&] {
+        Reflect::detail::CheckCount(args, sizeof...(A));
+        auto unboxed = Reflect::detail::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
+        return Reflect::detail::Guarded([&] {
             return std::apply([](auto&&... a) { return std::static_pointer_cast<Object>(std::make_shared<T>(a...)); },
                               unboxed);
         });
@@ -287,9 +293,11 @@ TypeBuilder<T>& TypeBuilder<T>::Field(const String& name, F C::*field, MemberFla
     f->declaring_ = &t_;
     f->flags_ = flags;
     f->type_ = Reflect::Boxer<F>::Of();
-    f->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
-    f->get_ = [field](Object* o) { return Reflect::Boxer<F>::Box(Reflect::Checked<T>(o)->*field); };
-    f->set_ = [field](Object* o, const Value& v) { Reflect::Checked<T>(o)->*field = Reflect::Boxer<F>::Unbox(v); };
+    f->fits_ = [](Object* o) { return Reflect::detail::Target<T>(o) != nullptr; };
+    f->get_ = [field](Object* o) { return Reflect::Boxer<F>::Box(Reflect::detail::Checked<T>(o)->*field); };
+    f->set_ = [field](Object* o, const Value& v) {
+        Reflect::detail::Checked<T>(o)->*field = Reflect::Boxer<F>::Unbox(v);
+    };
     t_.fields_.push_back(std::move(f));
     return *this;
 }
@@ -317,16 +325,17 @@ TypeBuilder<T>& TypeBuilder<T>::Property(const String& name, R (C::*getter)() co
     p->name_ = name;
     p->declaring_ = &t_;
     p->flags_ = flags;
-    p->type_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
-    p->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
+    p->type_ = Reflect::Boxer<Reflect::detail::Plain<R>>::Of();
+    p->fits_ = [](Object* o) { return Reflect::detail::Target<T>(o) != nullptr; };
     if (getter)
         p->get_ = [getter](Object* o, const std::vector<Value>&) {
-            return Reflect::CallAndBox<R>([&]() -> decltype(auto) { return (Reflect::Checked<T>(o)->*getter)(); });
+            return Reflect::detail::CallAndBox<R>(
+                [&]() -> decltype(auto) { return (Reflect::detail::Checked<T>(o)->*getter)(); });
         };
     if (setter)
         p->set_ = [setter](Object* o, const Value& v, const std::vector<Value>&) {
-            auto x = Reflect::Boxer<Reflect::Plain<V>>::Unbox(v);
-            Reflect::Guarded([&] { (Reflect::Checked<T>(o)->*setter)(x); });
+            auto x = Reflect::Boxer<Reflect::detail::Plain<V>>::Unbox(v);
+            Reflect::detail::Guarded([&] { (Reflect::detail::Checked<T>(o)->*setter)(x); });
         };
     t_.props_.push_back(std::move(p));
     return *this;
@@ -339,15 +348,15 @@ TypeBuilder<T>& TypeBuilder<T>::Property(const String& name, R (*getter)(), void
     p->name_ = name;
     p->declaring_ = &t_;
     p->flags_ = flags | MemberFlags::Static;
-    p->type_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
+    p->type_ = Reflect::Boxer<Reflect::detail::Plain<R>>::Of();
     if (getter)
         p->get_ = [getter](Object*, const std::vector<Value>&) {
-            return Reflect::CallAndBox<R>([&]() -> decltype(auto) { return getter(); });
+            return Reflect::detail::CallAndBox<R>([&]() -> decltype(auto) { return getter(); });
         };
     if (setter)
         p->set_ = [setter](Object*, const Value& v, const std::vector<Value>&) {
-            auto x = Reflect::Boxer<Reflect::Plain<V>>::Unbox(v);
-            Reflect::Guarded([&] { setter(x); });
+            auto x = Reflect::Boxer<Reflect::detail::Plain<V>>::Unbox(v);
+            Reflect::detail::Guarded([&] { setter(x); });
         };
     t_.props_.push_back(std::move(p));
     return *this;
@@ -362,19 +371,20 @@ TypeBuilder<T>& TypeBuilder<T>::Indexer(const String& name, R (C::*getter)(I) co
     p->name_ = name;
     p->declaring_ = &t_;
     p->flags_ = flags;
-    p->type_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
-    p->index_ = Reflect::TypesOf<I>();
-    p->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
+    p->type_ = Reflect::Boxer<Reflect::detail::Plain<R>>::Of();
+    p->index_ = Reflect::detail::TypesOf<I>();
+    p->fits_ = [](Object* o) { return Reflect::detail::Target<T>(o) != nullptr; };
     if (getter)
         p->get_ = [getter](Object* o, const std::vector<Value>& index) {
-            auto i = Reflect::Boxer<Reflect::Plain<I>>::Unbox(index[0]);
-            return Reflect::CallAndBox<R>([&]() -> decltype(auto) { return (Reflect::Checked<T>(o)->*getter)(i); });
+            auto i = Reflect::Boxer<Reflect::detail::Plain<I>>::Unbox(index[0]);
+            return Reflect::detail::CallAndBox<R>(
+                [&]() -> decltype(auto) { return (Reflect::detail::Checked<T>(o)->*getter)(i); });
         };
     if (setter)
         p->set_ = [setter](Object* o, const Value& v, const std::vector<Value>& index) {
-            auto i = Reflect::Boxer<Reflect::Plain<I>>::Unbox(index[0]);
-            auto x = Reflect::Boxer<Reflect::Plain<V>>::Unbox(v);
-            Reflect::Guarded([&] { (Reflect::Checked<T>(o)->*setter)(i, x); });
+            auto i = Reflect::Boxer<Reflect::detail::Plain<I>>::Unbox(index[0]);
+            auto x = Reflect::Boxer<Reflect::detail::Plain<V>>::Unbox(v);
+            Reflect::detail::Guarded([&] { (Reflect::detail::Checked<T>(o)->*setter)(i, x); });
         };
     t_.props_.push_back(std::move(p));
     return *this;
@@ -387,16 +397,16 @@ TypeBuilder<T>& TypeBuilder<T>::AddMethod(const String& name, MemberFlags flags,
     m->name_ = name;
     m->declaring_ = &t_;
     m->flags_ = flags;
-    m->params_ = Reflect::TypesOf<A...>();
-    if constexpr (!std::is_void_v<R>) m->return_ = Reflect::Boxer<Reflect::Plain<R>>::Of();
+    m->params_ = Reflect::detail::TypesOf<A...>();
+    if constexpr (!std::is_void_v<R>) m->return_ = Reflect::Boxer<Reflect::detail::Plain<R>>::Of();
     m->attributes_ = std::move(attrs);
     const bool isStatic = HasFlag(flags, MemberFlags::Static);
-    if (!isStatic) m->fits_ = [](Object* o) { return Reflect::Target<T>(o) != nullptr; };
+    if (!isStatic) m->fits_ = [](Object* o) { return Reflect::detail::Target<T>(o) != nullptr; };
     m->invoke_ = [call, isStatic](Object* o, const std::vector<Value>& args) {
-        Reflect::CheckCount(args, sizeof...(A));
-        auto unboxed = Reflect::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
-        T* self = isStatic ? nullptr : Reflect::Checked<T>(o);
-        return Reflect::CallAndBox<R>([&]() -> decltype(auto) {
+        Reflect::detail::CheckCount(args, sizeof...(A));
+        auto unboxed = Reflect::detail::UnboxAll<A...>(args, std::index_sequence_for<A...>{});
+        T* self = isStatic ? nullptr : Reflect::detail::Checked<T>(o);
+        return Reflect::detail::CallAndBox<R>([&]() -> decltype(auto) {
             return std::apply([&](auto&... a) -> decltype(auto) { return call(self, a...); }, unboxed);
         });
     };

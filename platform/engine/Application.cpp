@@ -1,5 +1,5 @@
-#include "platform/engine/EngineCore.h"
 #include "platform/engine/SettingsLog.h"
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #include "platform/engine/DebugDraw.h"
 
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 

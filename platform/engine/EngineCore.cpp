@@ -1,11 +1,9 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/detail/EngineCore.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <limits>
+#include <mutex>
 
 #include "platform/core/ToText.h"
 #include "platform/engine/Gui.h"
@@ -56,6 +54,16 @@ void EngineCore::LogCallbackError(const std::exception& e, EngineObject* context
 // User code may throw anything; what is not a std::exception is still contained and reported.
 void EngineCore::LogUnknownError(EngineObject* context) {
     Log::Write(LogType::Exception, "Unknown error in an engine callback.", Ref<EngineObject>(context));
+}
+
+void EngineCore::Guard(Behaviour& b, void (Behaviour::*callback)()) {
+    try {
+        (b.*callback)();
+    } catch (const std::exception& e) {
+        LogCallbackError(e, &b);
+    } catch (...) {
+        LogUnknownError(&b);
+    }
 }
 
 // ---------------------------------------------------------------- state
@@ -155,237 +163,11 @@ void EngineCore::ResetState() {
     ApplyDefaults(s);
 }
 
-// ---------------------------------------------------------------- frame
-
-namespace {
-
-bool Runnable(Behaviour* b) { return b && !b->IsDestroyed() && b->isActiveAndEnabled(); }
-
-void Compact(EngineState& s) {
-    if (!s.listsDirty) return;
-    std::erase_if(s.components, [](Component* c) { return !c || c->IsDestroyed(); });
-    std::erase_if(s.behaviours, [](Behaviour* b) { return !b || b->IsDestroyed(); });
-    s.listsDirty = false;
-}
-
-void FinishSceneLoads(EngineState& s) {
-    auto loads = std::move(s.pendingLoads);
-    s.pendingLoads.clear();
-    for (auto& [name, mode] : loads) {
-        if (mode == LoadSceneMode::Single) {
-            for (int guard = 0; guard < 8; ++guard) {
-                std::vector<SceneObject*> roots;
-                for (auto& sc : s.scenes) roots.insert(roots.end(), sc.roots.begin(), sc.roots.end());
-                if (roots.empty()) break;
-                for (SceneObject* r : roots) EngineCore::DestroyNow(*r);
-            }
-            s.scenes.clear();
-        }
-        const int32_t previous = s.activeScene;
-        SceneRecord r;
-        r.handle = s.nextSceneHandle++;
-        r.name = name;
-        s.scenes.push_back(std::move(r));
-        const int32_t handle = s.scenes.back().handle;
-        s.activeScene = handle;
-        auto it = s.sceneBuilders.find(name);
-        if (it != s.sceneBuilders.end()) {
-            auto builder = it->second;
-            try {
-                builder();
-            } catch (const std::exception& e) {
-                Log::Exception(e);
-            } catch (...) {
-                EngineCore::LogUnknownError(nullptr);
-            }
-        }
-        if (mode == LoadSceneMode::Additive && EngineCore::FindScene(previous)) s.activeScene = previous;
-        try {
-            s.sceneLoaded.Invoke(EngineCore::MakeScene(handle), mode);
-        } catch (const std::exception& e) {
-            Log::Exception(e);
-        } catch (...) {
-            EngineCore::LogUnknownError(nullptr);
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Routines earlier in start order that wait for `ended` resume in the same
-// routine phase in which it ends, not a frame later; later ones see it ended
-// at their own turn. Chains of waiters resolve the same way.
-void ResumeWaitersOf(EngineState& s, const RoutineState& ended, size_t before) {
-    for (size_t j = 0; j < before && j < s.routines.size(); ++j) {
-        std::shared_ptr<RoutineState> w = s.routines[j];
-        if (w->done || w->waitBeganFrame >= s.frameCount) continue;
-        if (w->wait.GetKind() != Yield::Kind::RoutineEnd || w->wait.Routine().State().get() != &ended) continue;
-        if (w->ownerRef.expired() || w->owner->IsDestroyed()) continue;
-        EngineCore::Resume(*w);
-        if (w->done) ResumeWaitersOf(s, *w, j);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Lines drawn in earlier frames are shown for their duration only; gizmos are
-// drawn anew every frame.
-void ExpireDrawnLines(EngineState& s) {
-    std::erase_if(s.periphery.debugLines, [&](const DebugLine& l) { return !(l.drawnAt + l.duration > s.time); });
-    s.periphery.gizmoLines.clear();
-}
-
-}  // namespace
-
-void EngineCore::RunFrame(float dt, int32_t fixedSteps) {
-    EngineState& s = S();
-    if (!MainThread::IsCurrent()) throw InvalidOperationException("The engine steps on its main thread only.");
-    if (std::isnan(dt) || dt < 0.f) throw ArgumentOutOfRangeException("dt", "A frame time must be 0 or more.");
-    s.frameCount += 1;
-    s.unscaledDeltaTime = dt;
-    s.deltaTime = s.paused ? 0.f : dt * s.timeScale;
-    s.unscaledTime += dt;
-    s.time += s.deltaTime;
-    ExpireDrawnLines(s);
-
-    // 1. Main-thread posts and messages, in the order they were queued.
-    MainThread::Drain();
-    // 2. Scene loads queued since the last frame.
-    if (!s.pendingLoads.empty()) FinishSceneLoads(s);
-    // 3. Start, once, for components that are ready, in creation order.
-    for (size_t i = 0, n = s.behaviours.size(); i < n; ++i) {
-        Behaviour* b = s.behaviours[i];
-        if (!Runnable(b) || b->started_ || !b->awoken_) continue;
-        b->started_ = true;
-        Guard(*b, &Behaviour::Start);
-    }
-    // 4. Fixed steps.
-    int32_t steps = fixedSteps;
-    if (steps < 0) {
-        s.fixedAccumulator += std::min(s.deltaTime, 1.f / 3.f);  // the engine's maximum frame time
-        steps = 0;
-        while (s.fixedAccumulator >= s.fixedDeltaTime) {
-            s.fixedAccumulator -= s.fixedDeltaTime;
-            ++steps;
-        }
-    }
-    for (int32_t k = 0; k < steps; ++k) {
-        s.inFixedStep = true;
-        for (size_t i = 0, n = s.behaviours.size(); i < n; ++i) {
-            Behaviour* b = s.behaviours[i];
-            if (Runnable(b) && b->started_) Guard(*b, &Behaviour::FixedUpdate);
-        }
-        s.inFixedStep = false;
-    }
-    // 5. Per-frame callbacks.
-    for (size_t i = 0, n = s.behaviours.size(); i < n; ++i) {
-        Behaviour* b = s.behaviours[i];
-        if (Runnable(b) && b->started_) Guard(*b, &Behaviour::Update);
-    }
-    // 6. Routines, in start order.
-    for (size_t i = 0, n = s.routines.size(); i < n; ++i) {
-        std::shared_ptr<RoutineState> r = s.routines[i];
-        if (r->done) continue;
-        if (r->ownerRef.expired() || r->owner->IsDestroyed()) {
-            r->done = true;
-            continue;
-        }
-        if (r->waitBeganFrame >= s.frameCount) continue;
-        bool ready = false;
-        switch (r->wait.GetKind()) {
-            case Yield::Kind::None:
-            case Yield::Kind::NextFrame: ready = true; break;
-            case Yield::Kind::Seconds:
-                r->waited += s.deltaTime;
-                ready = r->waited >= r->wait.SecondsValue();
-                break;
-            case Yield::Kind::Until: try { ready = r->wait.Predicate()();
-                } catch (const std::exception& e) {
-                    r->done = true;
-                    EngineCore::LogCallbackError(e, r->owner);
-                    continue;
-                } catch (...) {
-                    r->done = true;
-                    EngineCore::LogUnknownError(r->owner);
-                    continue;
-                }
-                break;
-            case Yield::Kind::RoutineEnd: ready = r->wait.Routine().IsDone(); break;
-        }
-        if (ready && !r->done) {
-            Resume(*r);
-            if (r->done) ResumeWaitersOf(s, *r, i);
-        }
-    }
-    std::erase_if(s.routines, [](const std::shared_ptr<RoutineState>& r) { return r->done; });
-    // 7. After-frame callbacks.
-    for (size_t i = 0, n = s.behaviours.size(); i < n; ++i) {
-        Behaviour* b = s.behaviours[i];
-        if (Runnable(b) && b->started_) Guard(*b, &Behaviour::LateUpdate);
-    }
-    // 8. Immediate-mode GUI pass; the windows drawn in it run their functions at its end.
-    Gui::BeginPass();
-    for (size_t i = 0, n = s.behaviours.size(); i < n; ++i) {
-        Behaviour* b = s.behaviours[i];
-        if (Runnable(b) && b->started_) Guard(*b, &Behaviour::OnGUI);
-    }
-    Gui::EndPass();
-    // 9. End of frame: deferred destroys whose time has come, then release memory.
-    if (!s.pendingDestroys.empty()) {
-        auto pending = std::move(s.pendingDestroys);
-        s.pendingDestroys.clear();
-        for (auto& p : pending) {
-            if (p.at > s.time) {
-                s.pendingDestroys.push_back(p);
-                continue;
-            }
-            if (auto o = p.obj.lock()) {
-                try {
-                    DestroyNow(*o);
-                } catch (const std::exception& e) {
-                    EngineCore::LogCallbackError(e, nullptr);
-                }
-            }
-        }
-    }
-    Compact(s);
-    s.graveyard.clear();
-}
-
 // ---------------------------------------------------------------- Engine facade
 
 void Engine::Reset() {
     EngineCore::ResetState();
     Gui::Reset();
-}
-
-void Engine::Step(float dt) { EngineCore::RunFrame(dt, -1); }
-
-void Engine::Step(float dt, int32_t fixedSteps) {
-    if (fixedSteps < 0) throw ArgumentOutOfRangeException("fixedSteps");
-    EngineCore::RunFrame(dt, fixedSteps);
-}
-
-int32_t Engine::Run(int32_t maxFrames) {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    int32_t frames = 0;
-    while (frames < maxFrames && !Application::IsQuitRequested()) {
-        const int32_t fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-        const auto period = std::chrono::duration<double>(1.0 / fps);
-        auto next = last + std::chrono::duration_cast<clock::duration>(period);
-        std::this_thread::sleep_until(next);
-        auto now = clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        Step(dt);
-        ++frames;
-    }
-    return frames;
 }
 
 void Engine::SetPaused(bool paused) { EngineCore::S().paused = paused; }

@@ -1,4 +1,4 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/detail/EngineCore.h"
 
 #include <atomic>
 #include <cmath>

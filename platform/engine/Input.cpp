@@ -1,7 +1,7 @@
 #include "platform/engine/Input.h"
 
-#include "platform/engine/EngineCore.h"
 #include "platform/engine/SettingsLog.h"
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 

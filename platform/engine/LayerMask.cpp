@@ -1,4 +1,6 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/LayerMask.h"
+
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "platform/engine/RenderTexture.h"
 
-#include "platform/engine/EngineCore.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 

@@ -1,4 +1,9 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/Routine.h"
+
+#include <exception>
+#include <memory>
+
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 
@@ -67,6 +72,75 @@ void EngineCore::Resume(RoutineState& r) {
     r.wait = r.routine->Current();
     r.waitBeganFrame = S().frameCount;
     r.waited = 0.f;
+}
+
+// ---------------------------------------------------------------- the routine phase
+
+namespace {
+
+bool OwnerGone(const RoutineState& r) { return r.ownerRef.expired() || r.owner->IsDestroyed(); }
+
+// A wait condition that throws ends its routine; the error is logged with the
+// routine's component as context.
+bool ConditionHolds(RoutineState& r) {
+    try {
+        return r.wait.Predicate()();
+    } catch (const std::exception& e) {
+        r.done = true;
+        EngineCore::LogCallbackError(e, r.owner);
+    } catch (...) {
+        r.done = true;
+        EngineCore::LogUnknownError(r.owner);
+    }
+    return false;
+}
+
+// Whether the routine's wait is over in this frame's routine phase. A routine
+// whose component is gone ends here instead.
+bool WaitIsOver(EngineState& s, RoutineState& r) {
+    if (r.done) return false;
+    if (OwnerGone(r)) {
+        r.done = true;
+        return false;
+    }
+    if (r.waitBeganFrame >= s.frameCount) return false;  // never in the frame in which it began
+    switch (r.wait.GetKind()) {
+        case Yield::Kind::None:
+        case Yield::Kind::NextFrame: return true;
+        case Yield::Kind::Seconds: return (r.waited += s.deltaTime) >= r.wait.SecondsValue();
+        case Yield::Kind::Until: return ConditionHolds(r);
+        case Yield::Kind::RoutineEnd: return r.wait.Routine().IsDone();
+    }
+    return false;
+}
+
+// Routines earlier in start order that wait for `ended` resume in the same
+// routine phase in which it ends, not a frame later; later ones see it ended
+// at their own turn. Chains of waiters resolve the same way.
+void ResumeWaitersOf(EngineState& s, const RoutineState& ended, size_t before) {
+    for (size_t j = 0; j < before && j < s.routines.size(); ++j) {
+        std::shared_ptr<RoutineState> w = s.routines[j];
+        if (w->done || w->waitBeganFrame >= s.frameCount) continue;
+        if (w->wait.GetKind() != Yield::Kind::RoutineEnd || w->wait.Routine().State().get() != &ended) continue;
+        if (OwnerGone(*w)) continue;
+        EngineCore::Resume(*w);
+        if (w->done) ResumeWaitersOf(s, *w, j);
+    }
+}
+
+}  // namespace
+
+// Each routine whose wait is over runs its next step, in start order, over the
+// routines started before the phase began; the ended ones leave the list.
+void EngineCore::StepRoutines() {
+    EngineState& s = S();
+    for (size_t i = 0, n = s.routines.size(); i < n; ++i) {
+        std::shared_ptr<RoutineState> r = s.routines[i];  // kept alive while its step runs
+        if (!WaitIsOver(s, *r) || r->done) continue;      // a wait condition may stop its own routine
+        Resume(*r);
+        if (r->done) ResumeWaitersOf(s, *r, i);
+    }
+    std::erase_if(s.routines, [](const std::shared_ptr<RoutineState>& r) { return r->done; });
 }
 
 }  // namespace Platform

@@ -1,4 +1,9 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/SceneManager.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 
@@ -77,5 +82,66 @@ Scene SceneManager::GetSceneAt(int32_t index) {
 Scene SceneManager::KeepAcrossLoadsScene() { return Scene(EngineCore::KeepSceneRecord().handle); }
 
 Event<void(Scene, LoadSceneMode)>& SceneManager::sceneLoaded() { return EngineCore::S().sceneLoaded; }
+
+// ---------------------------------------------------------------- queued loads
+
+namespace {
+
+// Runs scene code (a scene's builder, a load handler): its error is logged and
+// the load goes on.
+template <class F>
+void Contained(F&& run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    } catch (...) {
+        EngineCore::LogUnknownError(nullptr);
+    }
+}
+
+// Destroys every object of every loaded scene; the kept scene's stay. Destroy
+// callbacks may make new objects, which go in the next round, up to eight.
+void UnloadLoadedScenes(EngineState& s) {
+    for (int round = 0; round < 8; ++round) {
+        std::vector<SceneObject*> roots;
+        for (auto& sc : s.scenes) roots.insert(roots.end(), sc.roots.begin(), sc.roots.end());
+        if (roots.empty()) break;
+        for (SceneObject* r : roots) EngineCore::DestroyNow(*r);
+    }
+    s.scenes.clear();
+}
+
+// A new loaded scene, made the active one so that its builder fills it.
+int32_t OpenScene(EngineState& s, const String& name) {
+    SceneRecord r;
+    r.handle = s.nextSceneHandle++;
+    r.name = name;
+    s.scenes.push_back(std::move(r));
+    s.activeScene = s.scenes.back().handle;
+    return s.activeScene;
+}
+
+}  // namespace
+
+void EngineCore::FinishSceneLoads() {
+    EngineState& s = S();
+    if (s.pendingLoads.empty()) return;
+    auto loads = std::move(s.pendingLoads);
+    s.pendingLoads.clear();
+    for (const auto& load : loads) {
+        const LoadSceneMode mode = load.second;
+        if (mode == LoadSceneMode::Single) UnloadLoadedScenes(s);
+        const int32_t previous = s.activeScene;
+        const int32_t handle = OpenScene(s, load.first);
+        if (auto it = s.sceneBuilders.find(load.first); it != s.sceneBuilders.end()) {
+            auto builder = it->second;  // a copy: the builder may register scenes
+            Contained(builder);
+        }
+        // An additive load leaves the active scene as it was.
+        if (mode == LoadSceneMode::Additive && FindScene(previous)) s.activeScene = previous;
+        Contained([&] { s.sceneLoaded.Invoke(MakeScene(handle), mode); });
+    }
+}
 
 }  // namespace Platform

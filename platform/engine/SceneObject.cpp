@@ -1,4 +1,6 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/SceneObject.h"
+
+#include "platform/engine/detail/EngineCore.h"
 
 namespace Platform {
 

@@ -1,4 +1,6 @@
-#include "platform/engine/EngineCore.h"
+#include "platform/engine/Transform.h"
+
+#include "platform/engine/detail/EngineCore.h"
 
 #include <algorithm>
 #include <limits>

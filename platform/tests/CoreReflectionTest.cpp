@@ -286,4 +286,20 @@ TEST(CorePlatformTypes, PlainObjectsAreCreatableAndNamed) {
     EXPECT_TRUE(TypeOf<Object>().IsAssignableFrom(&TypeOf<Circle>()));
 }
 
+// The core and the engine each register their own types, and the library lists
+// them in one order: the core's root types, then the engine's.
+TEST(CorePlatformTypes, ThePlatformUnitListsTheRootTypesThenTheEngineTypes) {
+    const CodeUnit* platform = TypeRegistry::FindUnit("Platform");
+    ASSERT_NE(platform, nullptr);
+    EXPECT_THAT(
+        Names(platform->Types()),
+        ElementsAreArray(
+            {"System.Boolean",       "System.Char",   "System.SByte",      "System.Byte",      "System.Int16",
+             "System.UInt16",        "System.Int32",  "System.UInt32",     "System.Int64",     "System.UInt64",
+             "System.Single",        "System.Double", "System.String",     "System.Object",    "System.ValueType",
+             "System.Attribute",     "Engine.Object", "Engine.Component",  "Engine.Behaviour", "Engine.Transform",
+             "Engine.SceneObject",   "Engine.Asset",  "Engine.Mesh",       "Engine.Texture",   "Engine.Texture2D",
+             "Engine.RenderTexture", "Engine.Sprite", "Engine.MeshFilter", "Engine.Camera",    "Engine.UI.RawImage"}));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
-// Internal to the engine: its state and the operations the public classes forward to.
+// Internal to the engine's own sources: its state and the operations the public
+// classes forward to. The state is the main thread's, except the posts, which
+// any thread queues under their mutex.
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -120,15 +122,34 @@ public:
     static void Activate(SceneObject& go, bool on);
     // Runs enable/disable callbacks for the objects of a hierarchy whose activity changed.
     static void ApplyActivity(const std::vector<SceneObject*>& subtree, const std::vector<bool>& before);
+    // A scene object with its whole hierarchy, a component, or an asset; an object
+    // already destroyed is left alone.
     static void DestroyNow(EngineObject& obj);
     static void SetParent(Transform& t, Transform* parent, bool worldPositionStays);
     static void MoveToScene(SceneObject& root, int32_t scene);
 
+    // Runs one engine callback; an error it throws is logged with the component
+    // as context and goes no further.
     static void Guard(Behaviour& b, void (Behaviour::*callback)());
-    static void RunFrame(float dt, int32_t fixedSteps);
     static RoutineHandle StartRoutine(Behaviour& b, std::shared_ptr<IEnumerator> r);
     static void StopRoutines(const Behaviour& b);
     static void Resume(RoutineState& r);
+
+    // One frame: the steps below, in the frame order of platform/README.md.
+    static void RunFrame(float dt, int32_t fixedSteps);
+    static void AdvanceTime(float dt);
+    static void FinishSceneLoads();
+    static void StartReady();
+    // Whole fixed steps the accumulated scaled time holds now.
+    static int32_t FixedStepsDue();
+    static void RunFixedSteps(int32_t steps);
+    // Calls `callback` on every started behaviour that is enabled on an active
+    // object, in creation order, over the behaviours that existed when it began.
+    static void Broadcast(void (Behaviour::*callback)());
+    static void StepRoutines();
+    static void RunGuiPass();
+    static void DestroyDue();
+    static void ReleaseDestroyed();
 
     // Every object of a hierarchy, parents before children, in child order.
     static void CollectSubtree(SceneObject& go, std::vector<SceneObject*>& out);
@@ -136,11 +157,10 @@ public:
     static void LogCallbackError(const std::exception& e, EngineObject* context);
     static void LogUnknownError(EngineObject* context);
 
-    static bool IsDestroying(const EngineObject& o) { return o.destroyed_; }
-    static void MarkDestroyed(EngineObject& o) { o.destroyed_ = true; }
-    static bool& Awoken(Behaviour& b) { return b.awoken_; }
-    static bool& Started(Behaviour& b) { return b.started_; }
-    static bool& EnabledCalled(Behaviour& b) { return b.enabledCalled_; }
+private:
+    // The two halves of DestroyNow.
+    static void DestroyHierarchyNow(SceneObject& root);
+    static void DestroyComponentNow(Component& c);
 };
 
 }  // namespace Platform
