@@ -279,10 +279,10 @@ Routine CoroutineHelper::EnumCoroutine(Action handler) {
     co_yield WaitFrame();
 }
 
-Routine CoroutineHelper::EnumCoroutine(Action handler, Action callack) {
+Routine CoroutineHelper::EnumCoroutine(Action handler, Action callback) {
     RoutineHandle inner = StartRoutine(EnumCoroutine(std::move(handler)));
     co_yield WaitForRoutine(std::move(inner));
-    if (callack) callack();
+    if (callback) callback();
 }
 
 Routine CoroutineHelper::EnumCoroutine(RoutineHandle routine, Action callBack) {

@@ -130,7 +130,7 @@ private:
     // skipped at its step.
     Platform::Routine EnumDelay(float delay, Platform::Action callBack);
     Platform::Routine EnumCoroutine(Platform::Action handler);
-    Platform::Routine EnumCoroutine(Platform::Action handler, Platform::Action callack);
+    Platform::Routine EnumCoroutine(Platform::Action handler, Platform::Action callback);
     Platform::Routine EnumCoroutine(Platform::RoutineHandle routine, Platform::Action callBack);
     Platform::Routine EnumPredicateCoroutine(Platform::Func<bool()> handler, Platform::Action callBack);
     Platform::Routine EnumPredicateNestCoroutine(Platform::Func<bool()> predicateHandler, Platform::Action nestHandler);

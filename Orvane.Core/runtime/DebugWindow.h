@@ -48,7 +48,7 @@ private:
     float rectWidth = 0;
     float rectHeight = 0;
     std::vector<Platform::String> tabNames{"模块", "设置"};
-    bool wndMinimize = false;  // true while the window is shown
+    bool wndMinimize = false;  // true while the window is shown, despite the name (a name games bind to)
 };
 
 }  // namespace Orvane
