@@ -18,6 +18,10 @@ void MeshDeformer::Awake() {
     created = true;
 }
 
+namespace {
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
 bool MeshDeformer::ScaleUsable() const { return uniformScale != 0.f && std::isfinite(uniformScale); }
 
 void MeshDeformer::Update() {
@@ -43,7 +47,8 @@ void MeshDeformer::UpdateVertex(int32_t i, const Coefficients& c) {
 void MeshDeformer::AddDeformingForce(Vector3 point, float force) {
     if (!created) throw NullReferenceException();  // the arrays exist from creation on
     point = transform()->InverseTransformPoint(point);
-    if (!std::isfinite(uniformScale)) return;  // would make the velocities NaN
+    // Any of these would make the velocities, and from then on every vertex, NaN.
+    if (!std::isfinite(uniformScale) || !std::isfinite(force) || !IsFinite(point)) return;
     const float dt = Time::deltaTime();
     for (size_t i = 0; i < displacedVertices.size(); ++i) AddForceToVertex(static_cast<int32_t>(i), point, force, dt);
 }
