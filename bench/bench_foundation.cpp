@@ -26,6 +26,9 @@ void Handler() { benchmark::DoNotOptimize(++g_sink); }
 void BM_EventRaise(benchmark::State& state) {
     Event<void()> e;
     for (int64_t i = 0; i < state.range(0); ++i) e += [] { Handler(); };
+    // Handlers can reach the event, as they reach an event member of a live
+    // object: the compiler may not assume that a raise's own stores go unseen.
+    benchmark::DoNotOptimize(&e);
     for (auto _ : state) e.Invoke();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
