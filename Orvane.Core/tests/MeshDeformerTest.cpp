@@ -207,7 +207,7 @@ TEST_F(MeshDeformerTest, AUniformScaleOfZeroOrNotFiniteKeepsTheMeshFiniteAndStil
 TEST_F(MeshDeformerTest, AForceOrPointThatIsNotFiniteIsIgnoredAndLaterForcesStillMoveTheMesh) {
     const struct {
         Vector3 point;
-        float force;
+        float force = 0.f;
     } cases[] = {
         {{0.5f, 0.5f, -1.f}, NAN}, {{0.5f, 0.5f, -1.f}, INFINITY}, {{0.5f, 0.5f, -1.f}, -INFINITY},
         {{NAN, 0.5f, -1.f}, 10.f}, {{0.5f, INFINITY, -1.f}, 10.f}, {{0.5f, 0.5f, -INFINITY}, 10.f},
