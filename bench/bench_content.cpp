@@ -1,10 +1,14 @@
 // Content delivery against the plain tools on the same files: downloading a set
 // of bundles (200 MiB in optimised builds) from a local HTTP server through the
-// asset catalogue (transfer, SHA-256 check, rename into the cache)
-// against the curl program fetching the same files in parallel (and against curl
-// followed by the openssl program checking their SHA-256, the same work); and reading an
-// asset from a bundle (read, SHA-256 check, archive read) against sha256sum on
-// the same bundle file.
+// asset catalogue (transfer, SHA-256 check, rename into the cache) against curl
+// fetching the same files in parallel followed by the openssl program checking
+// their SHA-256 (the same work), and against curl alone; and reading an asset
+// from a bundle (read, SHA-256 check, archive read) against sha256sum on the
+// same bundle file.
+//
+// On one core a download cannot hash while it transfers; the "/unpinned" pair
+// (run on every core) measures the download with its hashing overlapped on
+// other cores against curl alone.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -179,6 +183,7 @@ void BM_DownloadBundles(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBundles * kBundleBytes));
 }
 BENCHMARK(BM_DownloadBundles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadBundles)->Name("BM_DownloadBundles/unpinned")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurlDownloadBundles(benchmark::State& state) {
     Content& c = Shared();
@@ -196,6 +201,10 @@ void BM_CurlDownloadBundles(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBundles * kBundleBytes));
 }
 BENCHMARK(BM_CurlDownloadBundles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlDownloadBundles)
+    ->Name("BM_CurlDownloadBundles/unpinned")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same work done by the plain tools: fetch with curl, then check each file's
 // SHA-256 with the openssl program (the same hash code the catalogue uses).

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Orvane.Core/runtime/AsyncOperationMonitor.h"
@@ -24,8 +25,12 @@ int g_sink = 0;
 void Handler() { benchmark::DoNotOptimize(++g_sink); }
 
 void BM_EventRaise(benchmark::State& state) {
-    Event<void()> e;
+    // On the heap, as an event member of a live object is, and reachable from
+    // its handlers: the compiler may not assume that a raise's own stores go unseen.
+    auto owner = std::make_unique<Event<void()>>();
+    Event<void()>& e = *owner;
     for (int64_t i = 0; i < state.range(0); ++i) e += [] { Handler(); };
+    benchmark::DoNotOptimize(&e);
     for (auto _ : state) e.Invoke();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

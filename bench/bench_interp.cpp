@@ -1,8 +1,14 @@
-// A code unit opened from its bytes (sealed memory file, then the dynamic
-// loader through /proc/self/fd) against the dynamic loader opening the same
-// library from its file. Both close it again, so each round is a full load.
-// The library is the small benchmark unit built beside this binary.
+// A code unit opened from its bytes (checked, put in a sealed memory file, then
+// opened by the dynamic loader through /proc/self/fd) against the same steps
+// done by hand with the system calls, and against the dynamic loader opening
+// the library from its file (which needs no memory file). Each closes it again,
+// so each round is a full load. The library is the small benchmark unit built
+// beside this binary.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,6 +52,33 @@ void BM_UnitFromBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_UnitFromBytes);
+
+// The loading from bytes by hand: memory file, write, seals, loader, symbol, close.
+void BM_SealedMemoryFileDlopen(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = ReadAll(BenchUnitPath());
+    if (bytes.empty() || !frameworkLoaded) {
+        state.SkipWithError("libinterp_bench_unit.so is not built");
+        return;
+    }
+    for (auto _ : state) {
+        const int fd = ::memfd_create("bench-unit", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+            state.SkipWithError("the memory file could not be written");
+            break;
+        }
+        void* handle = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            state.SkipWithError("the loader refused the memory file");
+            break;
+        }
+        benchmark::DoNotOptimize(::dlsym(handle, Platform::Interp::kCodeUnitEntrySymbol));
+        ::dlclose(handle);
+        ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SealedMemoryFileDlopen);
 
 void BM_UnitFromFile(benchmark::State& state) {
     const std::string path = BenchUnitPath();

@@ -6,7 +6,8 @@
 // the object's own copy of the mesh. Call AddDeformingForce only after the
 // component's creation (NullReferenceException before). A uniformScale of 0 or
 // not finite stops the movement (the mesh is still written back each frame)
-// instead of turning every vertex into NaN.
+// instead of turning every vertex into NaN; a force or point that is not finite
+// is ignored for the same reason.
 #include <vector>
 
 #include "platform/engine/Mesh.h"

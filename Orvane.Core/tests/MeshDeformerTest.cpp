@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Orvane.Core/runtime/MeshDeformer.h"
@@ -200,6 +201,31 @@ TEST_F(MeshDeformerTest, AUniformScaleOfZeroOrNotFiniteKeepsTheMeshFiniteAndStil
         d->AddDeformingForce({0.5f, 0.5f, -1.f}, 10.f);
         Engine::Step(0.02f);
         for (Vector3 v : mesh->VerticesView()) EXPECT_TRUE(std::isfinite(v.x + v.y + v.z)) << scale;
+    }
+}
+
+TEST_F(MeshDeformerTest, AForceOrPointThatIsNotFiniteIsIgnoredAndLaterForcesStillMoveTheMesh) {
+    const struct {
+        Vector3 point;
+        float force = 0.f;
+    } cases[] = {
+        {{0.5f, 0.5f, -1.f}, NAN}, {{0.5f, 0.5f, -1.f}, INFINITY}, {{0.5f, 0.5f, -1.f}, -INFINITY},
+        {{NAN, 0.5f, -1.f}, 10.f}, {{0.5f, INFINITY, -1.f}, 10.f}, {{0.5f, 0.5f, -INFINITY}, 10.f},
+    };
+    for (const auto& c : cases) {
+        Engine::Reset();
+        Build();
+        auto d = Add();
+        Engine::Step(0.02f);
+        d->AddDeformingForce(c.point, c.force);
+        Engine::Step(0.02f);
+        const std::string label = "point (" + std::to_string(c.point.x) + ", " + std::to_string(c.point.y) + ", " +
+                                  std::to_string(c.point.z) + ") force " + std::to_string(c.force);
+        EXPECT_TRUE(Same(mesh->VerticesView(), kRest)) << label;
+        d->AddDeformingForce({0.5f, 0.5f, -1.f}, 10.f);
+        Engine::Step(0.02f);
+        EXPECT_GT(mesh->VerticesView()[3].z, kRest[3].z) << label;
+        for (Vector3 v : mesh->VerticesView()) EXPECT_TRUE(std::isfinite(v.x + v.y + v.z)) << label;
     }
 }
 

@@ -41,7 +41,11 @@ TEST_F(BridgeManager, InstanceTestsMissingOnceTheEngineDestroyedTheManager) {
 }
 
 TEST_F(BridgeManager, TheObsoleteShortcutSendsAThinkingDataEvent) {
+    // The shortcut is marked obsolete for games; its own test is the one caller meant to use it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     QelBridgeManager::LogThinkingDataEvent(String("purchase"), String("{\"v\":1}"));
+#pragma GCC diagnostic pop
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].cls, "AnalyticsBridgeHelper");

@@ -5,11 +5,12 @@
 //
 // A pairs file has one pair a line: benchmark name, reference name, goal
 // ("<=1.5", ">=1", or "-" for a figure that is only reported); '#' starts a
-// comment. Both names of a pair must come from the same run, so a pair lives in
-// the pairs file of the one binary that measures both: bench_X.pairs is read
-// against bench_X.json only. With --check the table's figures are not judged
-// (the run was too short to mean anything); only a pair that names a benchmark
-// the run did not produce fails.
+// comment. Both names of a pair must come from the same binary, so a pair lives
+// in the pairs file of the one binary that measures both: bench_X.pairs is read
+// against bench_X.json and bench_X.*.json (the runs of that binary) only. With
+// --check there is no table (the run was too short for its figures to mean
+// anything): a pair that names a benchmark the run did not produce fails, and
+// one line says how many pairs were found.
 //
 // Times are CPU time of the benchmark's thread (system time included), so
 // that another process sharing the pinned core does not count; benchmarks that
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         }
         std::string header = fmt::format("{:<{}}  {:<{}}  {:>10}  {:>10}  {:>7}  {:>6}  {}", "benchmark", wb,
                                          "reference", wr, "time", "ref time", "ratio", "goal", "met");
-        std::cout << header << "\n" << std::string(header.size(), '-') << "\n";
+        if (!check) std::cout << header << "\n" << std::string(header.size(), '-') << "\n";
         for (const auto& p : pairs) {
             const std::map<std::string, double>& times = runs[Stem(p.file)];
             auto b = times.find(p.benchmark), r = times.find(p.reference);
@@ -147,15 +148,18 @@ int main(int argc, char** argv) {
                 ++missing;
                 continue;
             }
+            if (check) continue;
             double ratio = b->second / r->second;
-            const std::string verdict = check ? "(not timed)" : Met(p.goal, ratio);
+            const std::string verdict = Met(p.goal, ratio);
             if (p.goal != "-") ++goals;
             if (verdict == "yes") ++met;
             std::cout << fmt::format("{:<{}}  {:<{}}  {:>10}  {:>10}  {:>7.3f}  {:>6}  {}\n", p.benchmark, wb,
                                      p.reference, wr, Human(b->second), Human(r->second), ratio, p.goal, verdict);
         }
         if (!check) std::cout << "\n" << met << " of " << goals << " goals met\n";
-        if (missing) std::cout << missing << " pairs missing from the run\n";
+        if (missing) std::cout << missing << " of " << pairs.size() << " pairs missing from the run\n";
+        else if (check)
+            std::cout << "Benchmarks run once, not timed: all " << pairs.size() << " pairs found in the run\n";
         return missing == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "bench_table: " << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "platform/core/Base64.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/core/Errors.h"
 
@@ -51,9 +52,11 @@ std::u16string Encode(const uint8_t* data, size_t size) {
 
 namespace {
 
-// The decode of text without skipped characters.
-std::vector<uint8_t> DecodeClean(std::u16string_view clean) {
-    if (clean.size() % 4 != 0) Invalid();
+// The decode of text without skipped characters; nothing when the text is not
+// Base64 that way (a skipped character is never in the alphabet, so a text
+// holding one always fails here).
+std::optional<std::vector<uint8_t>> DecodeClean(std::u16string_view clean) {
+    if (clean.size() % 4 != 0) return std::nullopt;
     size_t pad = 0;
     while (pad < 2 && pad < clean.size() && clean[clean.size() - 1 - pad] == u'=') ++pad;
     const size_t used = clean.size() - pad;  // characters that carry bits
@@ -66,7 +69,7 @@ std::vector<uint8_t> DecodeClean(std::u16string_view clean) {
     const size_t whole = used / 4 * 4;
     for (size_t i = 0; i < whole; i += 4, o += 3) {
         const int32_t a = value(in[i]), b = value(in[i + 1]), c = value(in[i + 2]), d = value(in[i + 3]);
-        if ((a | b | c | d) < 0) Invalid();
+        if ((a | b | c | d) < 0) return std::nullopt;
         const uint32_t v = (static_cast<uint32_t>(a) << 18) | (static_cast<uint32_t>(b) << 12) |
                            (static_cast<uint32_t>(c) << 6) | static_cast<uint32_t>(d);
         o[0] = static_cast<uint8_t>(v >> 16);
@@ -78,7 +81,7 @@ std::vector<uint8_t> DecodeClean(std::u16string_view clean) {
     int bits = 0;
     for (size_t i = whole; i < used; ++i) {
         const int32_t v = value(in[i]);
-        if (v < 0) Invalid();
+        if (v < 0) return std::nullopt;
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {
@@ -93,16 +96,16 @@ std::vector<uint8_t> DecodeClean(std::u16string_view clean) {
 }  // namespace
 
 std::vector<uint8_t> Decode(std::u16string_view text) {
-    // Texts from the platform seldom hold line breaks or spaces: only then is a
-    // copy without them made.
-    bool skips = false;
-    for (char16_t c : text) skips |= Skipped(c);
-    if (!skips) return DecodeClean(text);
+    // Texts from the platform seldom hold line breaks or spaces: they decode in
+    // one pass, and only a text that does not is copied without them and tried again.
+    if (auto out = DecodeClean(text)) return std::move(*out);
     std::u16string clean;
     clean.reserve(text.size());
     for (char16_t c : text)
         if (!Skipped(c)) clean.push_back(c);
-    return DecodeClean(clean);
+    if (clean.size() != text.size())
+        if (auto out = DecodeClean(clean)) return std::move(*out);
+    Invalid();
 }
 
 }  // namespace Platform::Base64

@@ -168,15 +168,19 @@ public:
         const List* list = list_.get();
         if (!list) return;
         // While raising, changes copy the list and keep the old one alive (retired_)
-        // instead of taking a counted snapshot on every raise.
-        ++raising_;
-        struct Done {
-            const Event* e;
-            ~Done() {
-                if (--e->raising_ == 0 && !e->retired_.empty()) e->retired_.clear();
-            }
-        } done{this};
-        for (const Handler& h : *list) h.CallSet(args...);
+        // instead of taking a counted snapshot on every raise. A raise inside a
+        // handler leaves the mark to the outermost one, which alone ends it: the
+        // mark is set and cleared, never counted, so raise after raise does not
+        // wait on the value the last one stored.
+        if (raising_) return RunHandlers(*list, args...);
+        raising_ = true;
+        try {
+            RunHandlers(*list, args...);
+        } catch (...) {
+            EndRaise();
+            throw;
+        }
+        EndRaise();
     }
     void operator()(A... args) const { Invoke(args...); }
 
@@ -190,18 +194,26 @@ public:
     std::shared_ptr<const List> Snapshot() const noexcept { return list_; }
 
 private:
+    static void RunHandlers(const List& list, A&... args) {
+        for (const Handler& h : list) h.CallSet(args...);
+    }
+    void EndRaise() const noexcept {
+        raising_ = false;
+        if (!retired_.empty()) [[unlikely]]
+            retired_.clear();
+    }
     // The list may be changed in place only while no raise or Snapshot holds it;
     // events are used on one thread, so the count is exact.
     List* Exclusive() noexcept {
-        return list_ && raising_ == 0 && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr;
+        return list_ && !raising_ && list_.use_count() == 1 ? const_cast<List*>(list_.get()) : nullptr;
     }
     // Keeps the current list alive until the running raises end.
     void Retire() {
-        if (raising_ > 0 && list_) retired_.push_back(list_);
+        if (raising_ && list_) retired_.push_back(list_);
     }
 
     std::shared_ptr<const List> list_;
-    mutable int raising_ = 0;
+    mutable bool raising_ = false;  // a raise is running (set by the outermost)
     mutable std::vector<std::shared_ptr<const List>> retired_;
 };
 

@@ -26,6 +26,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 std::string Utf16ToUtf8(std::u16string_view units) {
     if (units.empty()) return {};
+    // ASCII, the common case (record texts, Base64), narrows unit by unit.
+    char16_t any = 0;
+    for (char16_t c : units) any |= c;
+    if (any < 0x80) return std::string(units.begin(), units.end());
     std::string out(units.size() * 3, '\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;

@@ -118,14 +118,10 @@ void JsonWriter::Text(std::string_view utf8) {
 namespace detail {
 
 String TextFromUtf8(std::string_view utf8) {
-    bool ascii = true;
-    for (char c : utf8)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (!ascii) return String(utf8);
-    std::u16string units(utf8.begin(), utf8.end());
+    unsigned char any = 0;
+    for (char c : utf8) any |= static_cast<unsigned char>(c);
+    if (any >= 0x80) return String(utf8);
+    std::u16string units(utf8.begin(), utf8.end());  // ASCII widens unit by unit
     return String(std::move(units));
 }
 
@@ -281,7 +277,7 @@ public:
     bool string(std::string& text) {
         Scalar s;
         s.kind = Scalar::Kind::Text;
-        s.text = text;
+        s.text = std::move(text);  // the lexer's buffer: it starts afresh for the next token
         return Value(s);
     }
     bool binary(nlohmann::json::binary_t&) { return Value(Scalar{}); }

@@ -183,6 +183,23 @@ TEST_F(CoreEvent, HandlerRemovingALaterOneDoesNotStopIt) {
     EXPECT_THAT(log, IsEmpty());
 }
 
+TEST_F(CoreEvent, ARaiseInsideAHandlerLeavesTheOuterRaiseOnItsOwnList) {
+    int depth = 0;
+    ev += Handler([this, &depth](int x) {
+        log.push_back("outer" + std::to_string(x));
+        if (depth++ > 0) return;
+        ev(2);  // ends before the outer raise, which still runs the list it began with
+        ev.Clear();
+        ev += Named("late");
+    });
+    ev += Named("b");
+    ev(1);
+    EXPECT_THAT(log, ElementsAre("outer1", "outer2", "b2", "b1"));
+    log.clear();
+    ev(3);
+    EXPECT_THAT(log, ElementsAre("late3"));
+}
+
 TEST_F(CoreEvent, ThrowingHandlerEndsTheRaiseAndReachesTheCaller) {
     ev += Named("a");
     ev += Handler([](int) { throw InvalidOperationException(String("stop")); });
