@@ -129,6 +129,9 @@ public:
     static RoutineHandle StartRoutine(Behaviour& b, std::shared_ptr<IEnumerator> r);
     static void StopRoutines(const Behaviour& b);
     static void Resume(RoutineState& r);
+    // Whether the predicate of the routine's wait holds; an error ends the
+    // routine (logged) and counts as not holding.
+    static bool PredicateHolds(RoutineState& r);
 
     // Every object of a hierarchy, parents before children, in child order.
     static void CollectSubtree(SceneObject& go, std::vector<SceneObject*>& out);

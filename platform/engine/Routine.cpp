@@ -47,26 +47,42 @@ RoutineHandle EngineCore::StartRoutine(Behaviour& b, std::shared_ptr<IEnumerator
 }
 
 void EngineCore::Resume(RoutineState& r) {
-    bool more = false;
+    // A step that waits for work already done is followed by the next one at once.
+    do {
+        bool more = false;
+        try {
+            more = r.routine->MoveNext();
+        } catch (const std::exception& e) {
+            r.done = true;
+            EngineCore::LogCallbackError(e, r.ownerRef.expired() ? nullptr : r.owner);
+            return;
+        } catch (...) {
+            r.done = true;
+            EngineCore::LogUnknownError(r.ownerRef.expired() ? nullptr : r.owner);
+            return;
+        }
+        if (r.done) return;  // stopped from inside its own step
+        if (!more) {
+            r.done = true;
+            return;
+        }
+        r.wait = r.routine->Current();
+        r.waitBeganFrame = S().frameCount;
+        r.waited = 0.f;
+    } while (r.wait.GetKind() == Yield::Kind::UntilDone && PredicateHolds(r));
+}
+
+bool EngineCore::PredicateHolds(RoutineState& r) {
     try {
-        more = r.routine->MoveNext();
+        return r.wait.Predicate()();
     } catch (const std::exception& e) {
         r.done = true;
-        EngineCore::LogCallbackError(e, r.ownerRef.expired() ? nullptr : r.owner);
-        return;
+        EngineCore::LogCallbackError(e, r.owner);
     } catch (...) {
         r.done = true;
-        EngineCore::LogUnknownError(r.ownerRef.expired() ? nullptr : r.owner);
-        return;
+        EngineCore::LogUnknownError(r.owner);
     }
-    if (r.done) return;  // stopped from inside its own step
-    if (!more) {
-        r.done = true;
-        return;
-    }
-    r.wait = r.routine->Current();
-    r.waitBeganFrame = S().frameCount;
-    r.waited = 0.f;
+    return false;
 }
 
 }  // namespace Platform
