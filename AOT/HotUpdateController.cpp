@@ -63,8 +63,10 @@ namespace {
 
 constexpr double kBytesToMB = 9.5367431640625e-07;
 
+// Yielding a handle: the routine goes on once the operation is done, at once
+// when it already is.
 Yield UntilDone(OperationHandle h) {
-    return WaitUntil([h] { return h.IsDone(); });
+    return WaitUntilDone([h] { return h.IsDone(); });
 }
 
 void Info(const String& text) { Log::Write(LogType::Log, text); }

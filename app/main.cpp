@@ -7,13 +7,13 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "AOT/SkipSplash.h"
 #include "Orvane.Core/runtime/OrvaneDriver.h"
 #include "app/AppSettings.h"
+#include "app/BootClock.h"
 #include "platform/content/AssetCatalogue.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
@@ -105,44 +105,21 @@ struct BootWatch {
     }
 };
 
-// Where the boot's time goes: the moments the boot's own log lines mark. The
-// splash sequence (from "StartTask" to "StartUpdateAsset") is the flow's fixed
-// delays; the rest is work.
-struct BootClock {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start = Clock::now(), vm, catalogue, splashStart, splashEnd, login;
-
-    void Watch() {
-        Log::MessageReceived() += [this](String text, String, LogType) {
-            if (text == String("[test] StartTask")) splashStart = Clock::now();
-            else if (text == String("[test] StartUpdateAsset!!")) splashEnd = Clock::now();
-        };
-    }
-    static double Ms(Clock::time_point a, Clock::time_point b) {
-        return std::chrono::duration<double, std::milli>(b - a).count();
-    }
-    void Print() const {
-        const double total = Ms(start, login), fixed = Ms(splashStart, splashEnd);
-        std::printf(
-            "boot timings: %.1f ms to Login; splash sequence (fixed delays) %.1f ms; work %.1f ms "
-            "(Java VM %.1f ms, catalogue set-up %.1f ms, update, metadata, code units and scene %.1f ms)\n",
-            total, fixed, total - fixed, Ms(start, vm), Ms(vm, catalogue), Ms(splashEnd, login));
-    }
-};
-
-int Boot(const AppSettings& settings, const AppOptions& options) {
-    BootClock clock;
+int Boot(const AppSettings& settings, const AppOptions& options, BootClock& clock) {
     Application::SetStreamingAssetsPath(settings.readOnlyFolder);
     Application::SetPersistentDataPath(settings.persistentFolder);
     Application::SetTargetFrameRate(kFrameRate);
 
+    // The Java VM is made on a worker while the engine starts (the boot scene's
+    // creation makes the first Java call). The stand-ins go on its class path,
+    // where the bridge's lookup loader finds them through its parent: so they
+    // come from the build's class-data archive without the loader's own Java
+    // code running first.
     Java::VmSettings vm;
-    vm.lookupPath = settings.javaLookupPath;
-    Java::JavaVm::Start(vm);
-    clock.vm = BootClock::Clock::now();
-    Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
-    clock.catalogue = BootClock::Clock::now();
-    clock.Watch();
+    vm.classPath = settings.javaLookupPath;
+    vm.quickStart = true;
+    vm.classDataArchive = Java::JavaVm::DefaultClassArchive();
+    Java::JavaVm::BeginStart(vm);
 
     // Before the splash and the first scene, as the engine runs them on a phone.
     RegisterAotLoadHooks();
@@ -155,10 +132,15 @@ int Boot(const AppSettings& settings, const AppOptions& options) {
     SceneManager::sceneLoaded() += [&watch, &clock](Scene scene, LoadSceneMode) {
         if (scene.name() != String("Login")) return;
         watch.loginFrame = Time::frameCount();
-        clock.login = BootClock::Clock::now();
+        clock.Set(BootClock::Login);
     };
     Orvane::OrvaneDriver::Instance()->UpdateHandler += [&watch] { watch.Frame(); };
     SceneManager::LoadScene("Boot");
+
+    // A VM that could not be made ends the app here, before the boot.
+    Java::JavaVm::FinishStart();
+    Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
+    clock.Watch();
 
     const int frames = Engine::Run(options.maxSeconds * kFrameRate);
     const bool quit = Application::IsQuitRequested();
@@ -169,13 +151,14 @@ int Boot(const AppSettings& settings, const AppOptions& options) {
     }
     if (watch.endedUnattended) return kFailedWithoutTerminal;
     if (watch.loginFrame < 0) return kClearedAfterFailure;  // quit from the failure screen
-    if (options.timings) clock.Print();
+    if (options.timings) clock.Print(stdout);
     return Application::QuitExitCode();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    BootClock clock;
     AppOptions options;
     if (auto status = ParseAppCommandLine(argc, argv, options)) return *status;
     AppSettings settings;
@@ -189,7 +172,7 @@ int main(int argc, char** argv) {
     Log::AddSink(ConsoleSink::ForStdout());
     int status = kBadSettings;
     try {
-        status = Boot(settings, options);
+        status = Boot(settings, options, clock);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvane_app: %s\n", e.what());
     }

@@ -43,9 +43,11 @@ protected:
     }
 
     // The app with these arguments; `streams` picks what is read back: "" both,
-    // " 2>/dev/null" stdout only, " 2>&1 >/dev/null" stderr only.
-    AppOutput App(const std::vector<std::string>& args, const std::string& streams = "") {
-        std::string command = "exec '" ORVANE_APP "'";
+    // " 2>/dev/null" stdout only, " 2>&1 >/dev/null" stderr only. `environment`
+    // adds variables ("NAME=value ").
+    AppOutput App(const std::vector<std::string>& args, const std::string& streams = "",
+                  const std::string& environment = "") {
+        std::string command = environment + "exec '" ORVANE_APP "'";
         for (const auto& a : args) command += " '" + a + "'";
         const fs::path out = root_ / "out.txt";
         AppOutput r;
@@ -121,6 +123,18 @@ TEST_F(AppCommandLineTest, APublicKeySettingThatIsNoPublicKeyEndsWithStatusTwoAn
         EXPECT_EQ(ReadAll(marker), "cached");
         EXPECT_EQ(std::distance(fs::recursive_directory_iterator(root_ / "persistent"), {}), 3);
     }
+}
+
+TEST_F(AppCommandLineTest, AJavaVmThatCannotBeMadeEndsWithStatusTwoBeforeTheBootAndLeavesTheCacheAlone) {
+    fs::create_directories(root_ / "persistent");
+    WriteAll(root_ / "persistent" / "kept", "cached");
+    // The VM refuses to start with an option it does not know.
+    AppOutput r = App({"--settings", SettingsFile().string(), "--press-clear"}, "",
+                      "JAVA_TOOL_OPTIONS=-XX:+NoSuchOptionOfThisVm ");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(r.Has("orvane_app: The Java VM could not be created.")) << r.out;
+    EXPECT_FALSE(r.Has("[test] scene check")) << "the boot never starts\n" << r.out;
+    EXPECT_EQ(ReadAll(root_ / "persistent" / "kept"), "cached");
 }
 
 TEST_F(AppCommandLineTest, AnUnknownSettingIsABadSetting) {

@@ -4,17 +4,15 @@
 // bundle, a catalogue signed by another key, a spoiled cached bundle, a login
 // scene that cannot be opened), each ending on the failure screen with one
 // error entry that names what failed and the game never started.
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/tests/AppProcess.h"
+#include "app/tests/FolderServer.h"
 #include "platform/content/CatalogueFile.h"
 #include "platform/content/build/Signing.h"
 #include "platform/content/tests/Republish.h"
@@ -38,27 +36,6 @@ struct AppRun {
             if (line.rfind("Error: ", 0) == 0) lines.push_back(line);
         return lines;
     }
-};
-
-// Serves a folder over HTTP on a loopback port for the life of the object.
-class FolderServer {
-public:
-    explicit FolderServer(const fs::path& root) {
-        server_.set_mount_point("/", root.string());
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FolderServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
 };
 
 class BootTest : public ::testing::Test {

@@ -21,7 +21,8 @@ public:
     // Runs one frame with exactly `fixedSteps` fixed steps.
     static void Step(float dt, int32_t fixedSteps);
     // Runs frames in real time, paced by Application::targetFrameRate (60 when
-    // unset), until Application::Quit or `maxFrames` frames.
+    // unset): the first at once, each later one a period after the one before
+    // began. Until Application::Quit or `maxFrames` frames.
     static int32_t Run(int32_t maxFrames);
 
     // Pausing makes the frame time 0.

@@ -125,10 +125,12 @@ int32_t Engine::Run(int32_t maxFrames) {
     auto last = clock::now();
     int32_t frames = 0;
     while (frames < maxFrames && !Application::IsQuitRequested()) {
-        const int32_t fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-        const auto period = std::chrono::duration<double>(1.0 / fps);
-        auto next = last + std::chrono::duration_cast<clock::duration>(period);
-        std::this_thread::sleep_until(next);
+        // The first frame runs at once; each later one a period after the one before began.
+        if (frames > 0) {
+            const int32_t fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            const auto period = std::chrono::duration<double>(1.0 / fps);
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<clock::duration>(period));
+        }
         auto now = clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;

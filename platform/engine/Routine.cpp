@@ -52,37 +52,32 @@ RoutineHandle EngineCore::StartRoutine(Behaviour& b, std::shared_ptr<IEnumerator
 }
 
 void EngineCore::Resume(RoutineState& r) {
-    bool more = false;
-    try {
-        more = r.routine->MoveNext();
-    } catch (const std::exception& e) {
-        r.done = true;
-        EngineCore::LogCallbackError(e, r.ownerRef.expired() ? nullptr : r.owner);
-        return;
-    } catch (...) {
-        r.done = true;
-        EngineCore::LogUnknownError(r.ownerRef.expired() ? nullptr : r.owner);
-        return;
-    }
-    if (r.done) return;  // stopped from inside its own step
-    if (!more) {
-        r.done = true;
-        return;
-    }
-    r.wait = r.routine->Current();
-    r.waitBeganFrame = S().frameCount;
-    r.waited = 0.f;
+    // A step that waits for work already done is followed by the next one at once.
+    do {
+        bool more = false;
+        try {
+            more = r.routine->MoveNext();
+        } catch (const std::exception& e) {
+            r.done = true;
+            EngineCore::LogCallbackError(e, r.ownerRef.expired() ? nullptr : r.owner);
+            return;
+        } catch (...) {
+            r.done = true;
+            EngineCore::LogUnknownError(r.ownerRef.expired() ? nullptr : r.owner);
+            return;
+        }
+        if (r.done) return;  // stopped from inside its own step
+        if (!more) {
+            r.done = true;
+            return;
+        }
+        r.wait = r.routine->Current();
+        r.waitBeganFrame = S().frameCount;
+        r.waited = 0.f;
+    } while (r.wait.GetKind() == Yield::Kind::UntilDone && PredicateHolds(r));
 }
 
-// ---------------------------------------------------------------- the routine phase
-
-namespace {
-
-bool OwnerGone(const RoutineState& r) { return r.ownerRef.expired() || r.owner->IsDestroyed(); }
-
-// A wait condition that throws ends its routine; the error is logged with the
-// routine's component as context.
-bool ConditionHolds(RoutineState& r) {
+bool EngineCore::PredicateHolds(RoutineState& r) {
     try {
         return r.wait.Predicate()();
     } catch (const std::exception& e) {
@@ -94,6 +89,12 @@ bool ConditionHolds(RoutineState& r) {
     }
     return false;
 }
+
+// ---------------------------------------------------------------- the routine phase
+
+namespace {
+
+bool OwnerGone(const RoutineState& r) { return r.ownerRef.expired() || r.owner->IsDestroyed(); }
 
 // Whether the routine's wait is over in this frame's routine phase. A routine
 // whose component is gone ends here instead.
@@ -108,7 +109,8 @@ bool WaitIsOver(EngineState& s, RoutineState& r) {
         case Yield::Kind::None:
         case Yield::Kind::NextFrame: return true;
         case Yield::Kind::Seconds: return (r.waited += s.deltaTime) >= r.wait.SecondsValue();
-        case Yield::Kind::Until: return ConditionHolds(r);
+        case Yield::Kind::Until:
+        case Yield::Kind::UntilDone: return EngineCore::PredicateHolds(r);
         case Yield::Kind::RoutineEnd: return r.wait.Routine().IsDone();
     }
     return false;

@@ -8,9 +8,10 @@
 //   }
 //
 // Each step ends in a wait (Yield): seconds of scaled frame time, until a
-// predicate holds (tested once per frame), one frame (an explicit value: the
-// empty Yield means the same, but code should say what it means), or until
-// another routine has ended.
+// predicate holds (tested once per frame), until an operation is done (the
+// same, but tested first as the wait begins, so that one already done costs no
+// frame), one frame (an explicit value: the empty Yield means the same, but
+// code should say what it means), or until another routine has ended.
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -41,7 +42,7 @@ private:
 
 class Yield {
 public:
-    enum class Kind { None, NextFrame, Seconds, Until, RoutineEnd };
+    enum class Kind { None, NextFrame, Seconds, Until, UntilDone, RoutineEnd };
 
     Yield() = default;
     Yield(std::nullptr_t) {}
@@ -55,6 +56,13 @@ public:
         if (!predicate) throw ArgumentNullException("predicate");
         Yield y(Kind::Until);
         y.predicate_ = std::move(predicate);
+        return y;
+    }
+    // Until `done` holds; when it already does as the step ends, the routine
+    // goes on at once, in the same step's frame.
+    static Yield UntilDone(Func<bool()> done) {
+        Yield y = Until(std::move(done));
+        y.kind_ = Kind::UntilDone;
         return y;
     }
     static Yield RoutineEnd(RoutineHandle h) {
@@ -79,6 +87,7 @@ private:
 
 inline Yield WaitForSeconds(float s) { return Yield::Seconds(s); }
 inline Yield WaitUntil(Func<bool()> p) { return Yield::Until(std::move(p)); }
+inline Yield WaitUntilDone(Func<bool()> done) { return Yield::UntilDone(std::move(done)); }
 inline Yield WaitFrame() { return Yield::NextFrame(); }
 inline Yield WaitForRoutine(RoutineHandle h) { return Yield::RoutineEnd(std::move(h)); }
 

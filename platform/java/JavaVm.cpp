@@ -1,12 +1,18 @@
 #include "platform/java/JavaVm.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Errors.h"
 #include "platform/java/JavaErrors.h"
 #include "platform/java/detail/BridgeJar.h"
 #include "platform/java/detail/JavaState.h"
 #include "platform/java/detail/Jni.h"
+#include "platform/java/detail/StartOptions.h"
 
 namespace Platform::Java {
 
@@ -32,7 +38,8 @@ void InstallLoader(JNIEnv* env, jobject loader) {
 
 namespace {
 
-// Detaches, when the thread ends, a thread that the bridge attached.
+// Detaches, when the thread ends, a thread that the bridge attached (not the
+// one that began a start on a worker: JavaState::startedBy).
 struct Attachment {
     JNIEnv* env = nullptr;
     bool attachedHere = false;
@@ -77,10 +84,78 @@ using detail::JavaState;
 
 namespace {
 
+using CreateJavaVmFunction = jint (*)(JavaVM**, void**, void*);
+
+struct VmLibrary {
+    CreateJavaVmFunction create = nullptr;
+    std::filesystem::path file;
+};
+
+// The VM's library is opened only when a VM is made: it is large, and a
+// process that makes its VM on a worker should not load it at its start. The
+// JDK the build used first, then JAVA_HOME's, then the dynamic loader's search.
+VmLibrary OpenVmLibrary() {
+    std::vector<std::string> candidates{ORVANE_JVM_LIBRARY};
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the process sets the environment
+    if (const char* home = std::getenv("JAVA_HOME")) candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+    candidates.emplace_back("libjvm.so");
+    std::string reasons;
+    for (const auto& library : candidates) {
+        // Never closed: the VM lives as long as the process.
+        if (void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+            if (void* create = ::dlsym(handle, "JNI_CreateJavaVM")) {
+                Dl_info info{};
+                const bool named = ::dladdr(create, &info) != 0 && info.dli_fname;
+                // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym gives functions as void*
+                return {reinterpret_cast<CreateJavaVmFunction>(create), named ? info.dli_fname : library};
+            }
+        }
+        const char* why = ::dlerror();  // NOLINT(concurrency-mt-unsafe): one VM start at a time
+        reasons += (reasons.empty() ? "" : "; ") + std::string(why ? why : library + ": no JNI_CreateJavaVM");
+    }
+    throw JavaBridgeException(String("The Java VM library could not be loaded: ") + String(reasons));
+}
+
+// See VmSettings::quickStart.
+constexpr const char* kQuickStartOptions[] = {"-XX:+UseG1GC", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
+
+bool NewerThanAll(const std::filesystem::path& file, const std::vector<std::filesystem::path>& others) {
+    std::error_code error;
+    const auto made = std::filesystem::last_write_time(file, error);
+    if (error) return false;
+    for (const auto& other : others) {
+        const auto changed = std::filesystem::last_write_time(other, error);
+        if (!error && changed > made) return false;
+    }
+    return true;
+}
+
+// The options of the class-data archive, when it is there and is not older
+// than the jars of the class path and the VM's library. The VM refuses an
+// archive made for other classes or another VM and then starts with no
+// class-data sharing at all, slower than with the JDK's own archive: so a stale
+// one is not handed to it. With -Xshare:auto one that is refused all the same
+// (damaged) only costs time, and says nothing.
+std::vector<std::string> ArchiveOptions(const std::string& archive, const std::vector<std::string>& classPath,
+                                        const VmLibrary& vm) {
+    std::error_code error;
+    if (archive.empty() || !std::filesystem::is_regular_file(archive, error)) return {};
+    std::vector<std::filesystem::path> sources(classPath.begin(), classPath.end());
+    sources.push_back(vm.file);
+    if (!NewerThanAll(archive, sources)) return {};
+    return {"-Xshare:auto", "-XX:SharedArchiveFile=" + archive, "-Xlog:cds=off"};
+}
+
 JNIEnv* CreateVm(const std::string& bridgeJar, const VmSettings& settings) {
-    std::string classPath = "-Djava.class.path=" + bridgeJar;
-    for (const auto& p : settings.classPath) classPath += ":" + p;
-    std::vector<std::string> texts{classPath, "-Xrs"};
+    const VmLibrary library = OpenVmLibrary();
+    std::vector<std::string> classPath{bridgeJar};
+    classPath.insert(classPath.end(), settings.classPath.begin(), settings.classPath.end());
+    std::string classPathOption = "-Djava.class.path=" + bridgeJar;
+    for (const auto& p : settings.classPath) classPathOption += ":" + p;
+    std::vector<std::string> texts{classPathOption, "-Xrs"};
+    if (settings.quickStart) texts.insert(texts.end(), std::begin(kQuickStartOptions), std::end(kQuickStartOptions));
+    const auto archive = ArchiveOptions(settings.classDataArchive, classPath, library);
+    texts.insert(texts.end(), archive.begin(), archive.end());
     texts.insert(texts.end(), settings.options.begin(), settings.options.end());
     std::vector<JavaVMOption> options(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
@@ -91,12 +166,12 @@ JNIEnv* CreateVm(const std::string& bridgeJar, const VmSettings& settings) {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+    if (library.create(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK)
         throw JavaBridgeException("The Java VM could not be created.");
     auto& s = JavaState::Get();
     s.vm = vm;
     s.desktop = true;
-    // The creating thread is attached by the VM itself and stays attached.
+    // The creating thread is attached by the VM itself.
     attachment.env = env;
     return env;
 }
@@ -121,23 +196,89 @@ void StartDesktopBridge(JNIEnv* env, const std::vector<std::string>& lookupPath)
     detail::ResetDesktopLoader(env, lookupPath);
 }
 
-}  // namespace
-
-void JavaVm::Start(const VmSettings& settings) {
-    // The settings first: a VM, once made, cannot be made again in the process.
-    const std::string bridgeJar = detail::FindBridgeJar(settings.bridgeJar, detail::LibraryFolder());
-    if (JavaState::Get().vm) throw InvalidOperationException("The Java VM is already running.");
+// Makes the VM and the bridge's own classes on the calling thread.
+void MakeVm(const std::string& bridgeJar, const VmSettings& settings) {
     JNIEnv* env = CreateVm(bridgeJar, settings);
     detail::CacheExceptionIds(env);
     StartDesktopBridge(env, settings.lookupPath);
 }
 
-bool JavaVm::IsRunning() noexcept { return JavaState::Get().vm != nullptr; }
+// The settings first: a VM, once made, cannot be made again in the process.
+std::string CheckStart(const VmSettings& settings) {
+    std::string bridgeJar = detail::FindBridgeJar(settings.bridgeJar, detail::LibraryFolder());
+    auto& s = JavaState::Get();
+    if (s.vm || s.starter.joinable()) throw InvalidOperationException("The Java VM is already running.");
+    return bridgeJar;
+}
 
-JavaVM* JavaVm::Vm() noexcept { return JavaState::Get().vm; }
+// Set on the worker of BeginStart, which must never wait for itself.
+thread_local bool onStarter = false;
+
+// Waits for the worker of BeginStart, if any; its error stays for FinishStart.
+void WaitForStart() {
+    if (onStarter) return;
+    auto& s = JavaState::Get();
+    std::lock_guard lock(s.startMutex);
+    if (s.starter.joinable()) s.starter.join();
+}
+
+}  // namespace
+
+void JavaVm::Start(const VmSettings& settings) {
+    auto& s = JavaState::Get();
+    std::lock_guard lock(s.startMutex);
+    MakeVm(CheckStart(settings), settings);
+}
+
+void JavaVm::BeginStart(const VmSettings& settings) {
+    auto& s = JavaState::Get();
+    std::lock_guard lock(s.startMutex);
+    s.startedBy = std::this_thread::get_id();
+    s.starter = std::thread([bridgeJar = CheckStart(settings), settings] {
+        onStarter = true;
+        auto& state = JavaState::Get();
+        try {
+            MakeVm(bridgeJar, settings);
+        } catch (...) {
+            state.startError = std::current_exception();
+        }
+        // The worker ends here; a thread the VM knows must not end attached.
+        if (attachment.env) state.vm->DetachCurrentThread();
+        attachment.env = nullptr;
+    });
+}
+
+void JavaVm::FinishStart() {
+    WaitForStart();
+    auto& s = JavaState::Get();
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(s.startMutex);
+        error = std::exchange(s.startError, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+std::string JavaVm::DefaultClassArchive() {
+    const std::filesystem::path jar = detail::FindBridgeJar("", detail::LibraryFolder());
+    return (jar.parent_path() / ORVANE_JAVA_CLASS_ARCHIVE_NAME).string();
+}
+
+std::span<const char* const> detail::QuickStartOptions() { return kQuickStartOptions; }
+
+bool JavaVm::IsRunning() noexcept {
+    WaitForStart();
+    return JavaState::Get().vm != nullptr;
+}
+
+JavaVM* JavaVm::Vm() noexcept {
+    WaitForStart();
+    return JavaState::Get().vm;
+}
 
 JNIEnv* JavaVm::Env() {
     if (attachment.env) return attachment.env;
+    WaitForStart();
     JavaVM* vm = JavaState::Get().vm;
     if (!vm) throw JavaBridgeException("The Java VM is not running.");
     JNIEnv* env = nullptr;
@@ -145,7 +286,7 @@ JNIEnv* JavaVm::Env() {
     if (r == JNI_EDETACHED) {
         if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
             throw JavaBridgeException("The thread could not be attached to the Java VM.");
-        attachment.attachedHere = true;
+        attachment.attachedHere = std::this_thread::get_id() != JavaState::Get().startedBy;
     } else if (r != JNI_OK) {
         throw JavaBridgeException("The Java VM gave no environment for this thread.");
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The Java VM of the process and the calling thread's JNI environment.
 // One VM per process: on the desktop Start creates it once (the class path
-// comes from the app's settings); on a phone the JNI_OnLoad entry of this
-// library takes the app's VM. Any thread may use the bridge: a thread is
-// attached on its first use and detached when it ends.
+// comes from the app's settings), or BeginStart creates it on a worker while
+// the caller goes on, and the first use of the VM waits for it; on a phone the
+// JNI_OnLoad entry of this library takes the app's VM. Any thread may use the
+// bridge: a thread is attached on its first use and detached when it ends.
+// The VM's library is opened when the VM is made, not when the process starts.
 #include <jni.h>
 
 #include <string>
@@ -25,6 +27,18 @@ struct VmSettings {
     // library, in the build tree and in an installed prefix alike
     // (`<lib>/../share/Orvane/java/orvane-platform-java.jar`).
     std::string bridgeJar;
+    // Options for a VM that must start fast and runs little Java: the
+    // collector that the JDK's class-data archive needs for its archived heap
+    // (the VM would choose another on one processor), the client compiler
+    // only, no performance-data file. They come before `options`.
+    bool quickStart = false;
+    // A class-data archive for this class path (empty: none): the JDK's
+    // classes the VM needs and those of the class path, loaded, parsed and
+    // verified once, at build time (DefaultClassArchive()). One that is
+    // missing, or older than a jar of the class path or than the VM's library,
+    // is not used: the VM starts with the JDK's own archive. One that does not
+    // fit all the same (damaged, made for another class path) costs time only.
+    std::string classDataArchive{};
 };
 
 class JavaVm {
@@ -34,6 +48,13 @@ public:
     // second Start raises InvalidOperationException; a VM that cannot be
     // created raises JavaBridgeException.
     static void Start(const VmSettings& settings);
+    // Start on a worker thread: the settings are checked here (the same
+    // errors as Start), the VM is made while the caller goes on. Every use of
+    // the VM (Env, IsRunning, Vm, AddLookupPath) first waits for it.
+    static void BeginStart(const VmSettings& settings);
+    // Waits for a start that BeginStart began and raises its error, once; does
+    // nothing when none is pending.
+    static void FinishStart();
     static bool IsRunning() noexcept;
     // Adds a folder or jar to the lookup class loader's path (desktop), so that
     // classes there are found from the next lookup on.
@@ -42,6 +63,10 @@ public:
     // Without a VM: JavaBridgeException "The Java VM is not running".
     static JNIEnv* Env();
     static JavaVM* Vm() noexcept;
+
+    // Where the build puts the class-data archive of the desktop app's VM:
+    // beside the bridge jar (the jar lookup's error when there is no jar).
+    static std::string DefaultClassArchive();
 };
 
 }  // namespace Platform::Java

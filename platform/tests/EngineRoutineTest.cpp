@@ -117,6 +117,8 @@ TEST_F(EngineRoutine, WaitsResumeOnTheRightFrame) {
         {"0 s", WaitForSeconds(0.f), 1.f, {1, 2, 3, 4, 5, 6}},
         {"frozen time", WaitForSeconds(0.125f), 0.f, {}},
         {"until", WaitUntil([&gate] { return ++gate % 3 == 0; }), 1.f, {3, 6}},
+        // Also tested as each wait begins: one test more per wait.
+        {"until done", WaitUntilDone([&gate] { return ++gate % 3 == 0; }), 1.f, {2, 4, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +147,36 @@ TEST_F(EngineRoutine, WaitUntilIsTestedOncePerFrame) {
     open = true;
     Engine::Step(0.125f);
     EXPECT_EQ(steps, 2);
+}
+
+TEST_F(EngineRoutine, AWaitForWorkAlreadyDoneGoesOnInTheSameStepAndOneNotYetDoneFromTheNextFrame) {
+    bool done = true;
+    int steps = 0;
+    RoutineHandle h = host_->StartRoutine(Counter(&steps, WaitUntilDone([&done] { return done; }), 3));
+    EXPECT_EQ(steps, 3);  // every step inside StartRoutine
+    EXPECT_TRUE(h.IsDone());
+
+    done = false;
+    steps = 0;
+    h = host_->StartRoutine(Counter(&steps, WaitUntilDone([&done] { return done; }), 3));
+    EXPECT_EQ(steps, 1);
+    Engine::Step(0.125f);
+    EXPECT_EQ(steps, 1);
+    done = true;
+    Engine::Step(0.125f);
+    EXPECT_EQ(steps, 3);
+    EXPECT_TRUE(h.IsDone());
+}
+
+TEST_F(EngineRoutine, AnErrorInAWaitForDoneWorkAsItBeginsEndsTheRoutineAndIsLoggedOnce) {
+    int steps = 0;
+    RoutineHandle h = host_->StartRoutine(
+        Counter(&steps, WaitUntilDone([]() -> bool { throw InvalidOperationException("not known"); })));
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(h.IsDone());
+    Engine::Step(0.125f);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(Exceptions(), 1);
 }
 
 TEST_F(EngineRoutine, PausedTimeDoesNotCountForSeconds) {

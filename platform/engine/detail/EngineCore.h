@@ -134,6 +134,9 @@ public:
     static RoutineHandle StartRoutine(Behaviour& b, std::shared_ptr<IEnumerator> r);
     static void StopRoutines(const Behaviour& b);
     static void Resume(RoutineState& r);
+    // Whether the predicate of the routine's wait holds; an error ends the
+    // routine (logged) and counts as not holding.
+    static bool PredicateHolds(RoutineState& r);
 
     // One frame: the steps below, in the frame order of platform/README.md.
     static void RunFrame(float dt, int32_t fixedSteps);

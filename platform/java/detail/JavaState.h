@@ -3,9 +3,11 @@
 // method ids the bridge itself uses. Internal to the bridge's sources.
 #include <jni.h>
 
+#include <exception>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace Platform::Java::detail {
 
@@ -23,6 +25,20 @@ struct JavaState {
     jmethodID throwableGetMessage = nullptr;
     std::map<std::string, int> lookups;
     std::map<std::string, int> failedLookups;
+    // A start that JavaVm::BeginStart began: its worker (joinable until it has
+    // been waited for) and the error it ended with.
+    std::mutex startMutex;
+    std::thread starter;
+    std::exception_ptr startError;
+    // The thread that began it: it stays attached for the life of the process,
+    // as the thread that makes the VM itself does (static objects released at
+    // exit may still call Java).
+    std::thread::id startedBy;
+
+    // A process that ends while its VM is still being made waits for it.
+    ~JavaState() {
+        if (starter.joinable()) starter.join();
+    }
 
     static JavaState& Get();
 };

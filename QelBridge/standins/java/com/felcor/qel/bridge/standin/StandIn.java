@@ -8,6 +8,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.ThreadFactory;
 
 // What the desktop SDK helper classes share: the call log, the scripts that
 // tests set, and the thread that sends the callback messages later, as the
@@ -16,6 +17,11 @@ import java.util.concurrent.Executors;
 // succeeds with a made-up token). Nothing of a real SDK is used.
 //
 // The methods below the helpers' ones are for tests and are never logged.
+//
+// The app's boot makes its first SDK call through here, in a VM that has just
+// started: that path uses no lambda and no string concatenation operator (the
+// first of either in a VM bootstraps the method-handle machinery, tens of
+// milliseconds), and the callback thread is made only when a message is sent.
 public final class StandIn {
     private StandIn() {}
 
@@ -43,11 +49,35 @@ public final class StandIn {
 
     private static final List<Entry> log = new ArrayList<>();
     private static final Map<String, Script> scripts = new HashMap<>();
-    private static final ExecutorService callbacks = Executors.newSingleThreadExecutor(r -> {
-        Thread t = new Thread(r, "qel-sdk-callbacks");
-        t.setDaemon(true);
-        return t;
-    });
+    // The thread that sends the callback messages: made when the first one is sent.
+    private static ExecutorService callbacks;
+
+    private static final class CallbackThread implements ThreadFactory {
+        @Override
+        public Thread newThread(Runnable r) {
+            Thread t = new Thread(r, "qel-sdk-callbacks");
+            t.setDaemon(true);
+            return t;
+        }
+    }
+
+    private static synchronized ExecutorService callbacks() {
+        if (callbacks == null) callbacks = Executors.newSingleThreadExecutor(new CallbackThread());
+        return callbacks;
+    }
+
+    private static final class Send implements Runnable {
+        private final String name, text;
+        Send(String name, String text) {
+            this.name = name;
+            this.text = text;
+        }
+
+        @Override
+        public void run() { EngineMessages.send(RECEIVER, name, text); }
+    }
+
+    private static String key(String cls, String method) { return cls.concat(".").concat(method); }
 
     // ---- for the helper classes ----
 
@@ -73,20 +103,17 @@ public final class StandIn {
         Script s;
         synchronized (StandIn.class) {
             log.add(new Entry(cls, method, args));
-            s = scripts.get(cls + "." + method);
+            s = scripts.get(key(cls, method));
         }
         if (s != null && s.throwMessage != null) throw new IllegalStateException(s.throwMessage);
         List<String[]> messages = s != null && s.messages != null ? s.messages
                 : defaults != null ? Arrays.asList(defaults) : List.of();
-        for (String[] m : messages) {
-            final String name = m[0], text = m[1];
-            callbacks.execute(() -> EngineMessages.send(RECEIVER, name, text));
-        }
+        for (String[] m : messages) callbacks().execute(new Send(m[0], m[1]));
         return s;
     }
 
     private static synchronized Script scriptOf(String cls, String method) {
-        return scripts.computeIfAbsent(cls + "." + method, k -> new Script());
+        return scripts.computeIfAbsent(key(cls, method), k -> new Script());
     }
 
     // ---- for tests ----
@@ -102,8 +129,13 @@ public final class StandIn {
 
     // Waits until every callback message queued so far has been handed to the engine.
     public static void flush() {
+        ExecutorService sender;
+        synchronized (StandIn.class) {
+            sender = callbacks;
+        }
+        if (sender == null) return;  // nothing was ever sent
         try {
-            callbacks.submit(() -> {}).get();
+            sender.submit(() -> {}).get();
         } catch (Exception e) {
             throw new IllegalStateException("the callback thread failed", e);
         }
