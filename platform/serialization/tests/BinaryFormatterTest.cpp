@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/serialization/BinaryFormatter.h"
+#include "platform/serialization/NrbfFormat.h"
 #include "platform/serialization/tests/GraphTypes.h"
 #include "platform/tests/CorePrinters.h"
 
@@ -14,6 +15,10 @@ namespace {
 using namespace GraphTest;
 using Platform::SerializationException;
 namespace S = Platform::Serialization;
+using S::Nrbf::BinaryArrayType;
+using S::Nrbf::BinaryType;
+using S::Nrbf::PrimitiveType;
+using S::Nrbf::Record;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -33,15 +38,33 @@ struct Stream {
         b.insert(b.end(), s.begin(), s.end());
         return *this;
     }
-    Stream& Header(int32_t root = 1) { return U8(0).I32(root).I32(-1).I32(1).I32(0); }
+    Stream& Rec(Record r) { return U8(static_cast<uint8_t>(r)); }
+    Stream& Binary(BinaryType t) { return U8(static_cast<uint8_t>(t)); }
+    Stream& Primitive(PrimitiveType t) { return U8(static_cast<uint8_t>(t)); }
+    Stream& Shape(BinaryArrayType t) { return U8(static_cast<uint8_t>(t)); }
+    // Root id, header id -1, format version major.0.
+    Stream& Header(int32_t root = 1, int32_t major = 1) {
+        return Rec(Record::SerializedStreamHeader).I32(root).I32(-1).I32(major).I32(0);
+    }
     Stream& GameLibrary(int32_t id = 2) {
-        return U8(12).I32(id).Text("Game.Tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+        return Rec(Record::BinaryLibrary).I32(id).Text("Game.Tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     }
     // A Game.Item record with its two members typed (String name, Int32 count).
     Stream& ItemClass(int32_t id, int32_t lib = 2) {
-        return U8(5).I32(id).Text("Game.Item").I32(2).Text("name").Text("count").U8(1).U8(0).U8(8).I32(lib);
+        return Rec(Record::ClassWithMembersAndTypes)
+            .I32(id)
+            .Text("Game.Item")
+            .I32(2)
+            .Text("name")
+            .Text("count")
+            .Binary(BinaryType::String)
+            .Binary(BinaryType::Primitive)
+            .Primitive(PrimitiveType::Int32)
+            .I32(lib);
     }
-    Stream& End() { return U8(11); }
+    // An object array of `length` items, the root's usual holder here.
+    Stream& ObjectArray(int32_t id, int32_t length) { return Rec(Record::ArraySingleObject).I32(id).I32(length); }
+    Stream& End() { return Rec(Record::MessageEnd); }
 };
 
 class BinaryFormatter : public ::testing::Test {
@@ -136,7 +159,15 @@ TEST_F(BinaryFormatter, CyclesOutsideTheReturnedGraphAreFreed) {
     EXPECT_EQ(S::Deserialize(bytes), Value(String("text")));
 
     // An array holding itself, then a reference to nothing: refused after the cycle was made.
-    Bytes refused = Stream().Header().U8(16).I32(1).I32(2).U8(9).I32(1).U8(9).I32(99).End().b;
+    Bytes refused = Stream()
+                        .Header()
+                        .ObjectArray(1, 2)
+                        .Rec(Record::MemberReference)
+                        .I32(1)
+                        .Rec(Record::MemberReference)
+                        .I32(99)
+                        .End()
+                        .b;
     EXPECT_THROW(S::Deserialize(refused), SerializationException);
 }
 
@@ -219,13 +250,23 @@ TEST_F(BinaryFormatter, EveryKindOfRootReadsBackEqual) {
 }
 
 TEST_F(BinaryFormatter, ABoxedPrimitiveRootIsItsSystemClass) {
-    Bytes expected =
-        Stream().Header().U8(4).I32(1).Text("System.Int32").I32(1).Text("m_value").U8(0).U8(8).I32(5).End().b;
+    Bytes expected = Stream()
+                         .Header()
+                         .Rec(Record::SystemClassWithMembersAndTypes)
+                         .I32(1)
+                         .Text("System.Int32")
+                         .I32(1)
+                         .Text("m_value")
+                         .Binary(BinaryType::Primitive)
+                         .Primitive(PrimitiveType::Int32)
+                         .I32(5)
+                         .End()
+                         .b;
     EXPECT_EQ(S::Serialize(Value(int32_t(5))), expected);
 }
 
 TEST_F(BinaryFormatter, ANullRootIsOneNullRecord) {
-    EXPECT_EQ(S::Serialize(Value()), Stream().Header().U8(10).End().b);
+    EXPECT_EQ(S::Serialize(Value()), Stream().Header().Rec(Record::ObjectNull).End().b);
 }
 
 TEST_F(BinaryFormatter, BytesAfterTheEndRecordAreNotRead) {
@@ -250,9 +291,30 @@ TEST_F(BinaryFormatter, AnUnmarkedTypeIsNeitherWrittenNorBuilt) {
     EXPECT_THROW(S::Deserialize(bytes), SerializationException);
 }
 
+// What no UTF-8 form can carry is refused rather than written as U+FFFD.
 TEST_F(BinaryFormatter, ALoneSurrogateIsNotWritten) {
-    EXPECT_THROW(S::Serialize(Value(char16_t(0xD800))), SerializationException);
-    EXPECT_THROW(S::Serialize(Value(String(std::u16string{u'a', char16_t(0xDC00), u'b'}))), SerializationException);
+    struct Case {
+        const char* name;
+        Value value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a character", Value(char16_t(0xD800)), "A lone surrogate cannot be written as a character."},
+        {"a low surrogate in a text", Value(String(std::u16string{u'a', char16_t(0xDC00), u'b'})),
+         "A text with a lone surrogate cannot be written."},
+        {"a high surrogate ending a text", Value(String(std::u16string{u'a', char16_t(0xD83D)})),
+         "A text with a lone surrogate cannot be written."},
+        {"a pair in the wrong order", Value(String(std::u16string{char16_t(0xDE00), char16_t(0xD83D)})),
+         "A text with a lone surrogate cannot be written."},
+    };
+    for (const Case& c : cases) {
+        try {
+            S::Serialize(c.value);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const SerializationException& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+    }
     EXPECT_EQ(RoundTrip(Value(String(u"a\U0001F600b"))), Value(String(u"a\U0001F600b")));  // a pair is fine
 }
 
@@ -267,15 +329,15 @@ TEST_F(BinaryFormatter, RecordsWithoutMemberTypesAreReadForRegisteredTypes) {
     Bytes bytes = Stream()
                       .Header()
                       .GameLibrary()
-                      .U8(3)
+                      .Rec(Record::ClassWithMembers)
                       .I32(1)
                       .Text("Game.Item")
                       .I32(2)
-                      .Text("count")
+                      .Text("count")  // the names in another order than the type's
                       .Text("name")
-                      .I32(2)  // names reordered
+                      .I32(2)
                       .I32(17)
-                      .U8(6)
+                      .Rec(Record::BinaryObjectString)
                       .I32(3)
                       .Text("gem")
                       .End()
@@ -289,17 +351,15 @@ TEST_F(BinaryFormatter, RecordsWithoutMemberTypesAreReadForRegisteredTypes) {
 TEST_F(BinaryFormatter, NullRunsFillArraysAndMembers) {
     Bytes bytes = Stream()
                       .Header()
-                      .U8(16)
-                      .I32(1)
-                      .I32(6)
-                      .U8(6)
+                      .ObjectArray(1, 6)
+                      .Rec(Record::BinaryObjectString)
                       .I32(2)
                       .Text("a")
-                      .U8(13)
+                      .Rec(Record::ObjectNullMultiple256)
                       .U8(3)  // three nulls
-                      .U8(14)
+                      .Rec(Record::ObjectNullMultiple)
                       .I32(1)  // one null
-                      .U8(9)
+                      .Rec(Record::MemberReference)
                       .I32(2)  // the first string again
                       .End()
                       .b;
@@ -310,7 +370,8 @@ TEST_F(BinaryFormatter, NullRunsFillArraysAndMembers) {
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(a->Items[static_cast<size_t>(i)].IsNull()) << i;
     EXPECT_EQ(a->Items[5], Value(String("a")));
 
-    Bytes members = Stream().Header().GameLibrary().ItemClass(1).U8(13).U8(1).I32(4).End().b;
+    Bytes members =
+        Stream().Header().GameLibrary().ItemClass(1).Rec(Record::ObjectNullMultiple256).U8(1).I32(4).End().b;
     auto item = S::Deserialize(members).As<Item>();
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->name.IsNull());
@@ -328,28 +389,31 @@ TEST_F(BinaryFormatter, ArraysOfNullRunsAtSizesAGameKeepsRead) {
     auto runs = [](Stream s, int32_t n) {
         while (n > 0) {
             const int32_t k = std::min(n, 255);
-            s.U8(13).U8(static_cast<uint8_t>(k));
+            s.Rec(Record::ObjectNullMultiple256).U8(static_cast<uint8_t>(k));
             n -= k;
         }
         return s.End().b;
     };
     const Case cases[] = {
-        {"object[1000] in one run", Stream().Header().U8(16).I32(1).I32(1000).U8(14).I32(1000).End().b, 1000},
-        {"object[100000] in one run", Stream().Header().U8(16).I32(1).I32(100000).U8(14).I32(100000).End().b, 100000},
-        {"string[1000] in short runs", runs(Stream().Header().U8(17).I32(1).I32(1000), 1000), 1000},
+        {"object[1000] in one run",
+         Stream().Header().ObjectArray(1, 1000).Rec(Record::ObjectNullMultiple).I32(1000).End().b, 1000},
+        {"object[100000] in one run",
+         Stream().Header().ObjectArray(1, 100000).Rec(Record::ObjectNullMultiple).I32(100000).End().b, 100000},
+        {"string[1000] in short runs", runs(Stream().Header().Rec(Record::ArraySingleString).I32(1).I32(1000), 1000),
+         1000},
         {"Item[10000] in one run",
          Stream()
              .Header()
              .GameLibrary()
-             .U8(7)
+             .Rec(Record::BinaryArray)
              .I32(1)
-             .U8(0)
-             .I32(1)
+             .Shape(BinaryArrayType::Single)
+             .I32(1)  // rank
              .I32(10000)
-             .U8(4)
+             .Binary(BinaryType::Class)
              .Text("Game.Item")
              .I32(2)
-             .U8(14)
+             .Rec(Record::ObjectNullMultiple)
              .I32(10000)
              .End()
              .b,
@@ -368,7 +432,17 @@ TEST_F(BinaryFormatter, ArraysOfNullRunsAtSizesAGameKeepsRead) {
 }
 
 TEST_F(BinaryFormatter, AReferenceMayPointForward) {
-    Bytes bytes = Stream().Header().U8(16).I32(1).I32(1).U8(9).I32(5).GameLibrary(2).ItemClass(5).U8(10).I32(8).End().b;
+    Bytes bytes = Stream()
+                      .Header()
+                      .ObjectArray(1, 1)
+                      .Rec(Record::MemberReference)
+                      .I32(5)
+                      .GameLibrary(2)
+                      .ItemClass(5)
+                      .Rec(Record::ObjectNull)
+                      .I32(8)
+                      .End()
+                      .b;
     auto a = S::Deserialize(bytes).As<Array<Value>>();
     ASSERT_NE(a, nullptr);
     auto item = a->Items[0].As<Item>();
@@ -376,171 +450,458 @@ TEST_F(BinaryFormatter, AReferenceMayPointForward) {
     EXPECT_EQ(item->count, 8);
 }
 
+// A stream malformed or hostile in one way, and the reason the refusal gives
+// (empty: any reason).
 struct BadCase {
     const char* name;
     Bytes bytes;
+    const char* reason = "";
 };
 
-// Each stream is malformed or hostile in one way; each must be refused with the
-// serialization error and nothing else.
-TEST_F(BinaryFormatter, MalformedAndHostileStreamsAreRefused) {
-    auto item = [](auto&& tail) { return tail(Stream().Header().GameLibrary().ItemClass(1)).End().b; };
-    const BadCase cases[] = {
-        {"empty", {}},
-        {"no header", Stream().U8(11).b},
-        {"version 2", Stream().U8(0).I32(1).I32(-1).I32(2).I32(0).End().b},
-        {"no end record", Stream().Header().U8(6).I32(1).Text("x").b},
-        {"no root", Stream().Header(7).U8(6).I32(1).Text("x").End().b},
-        {"method call", Stream().Header().U8(21).I32(0x14).End().b},
-        {"method return", Stream().Header().U8(22).I32(0x11).End().b},
-        {"unknown record", Stream().Header().U8(19).End().b},
-        {"record 255", Stream().Header().U8(255).End().b},
-        {"reference at top", Stream().Header().U8(9).I32(1).End().b},
-        {"text longer than stream", Stream().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
-        {"text length out of range",
-         Stream().Header().U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
-        {"string id 0", Stream().Header(0).U8(6).I32(0).Text("x").End().b},
-        {"duplicate id", Stream().Header().U8(6).I32(1).Text("x").U8(6).I32(1).Text("y").End().b},
-        {"array length beyond stream", Stream().Header().U8(15).I32(1).I32(0x7FFFFFFF).U8(8).End().b},
-        {"negative array length", Stream().Header().U8(16).I32(1).I32(-1).End().b},
-        {"a run of 2^27 nulls", Stream().Header().U8(16).I32(1).I32(1 << 27).U8(14).I32(1 << 27).End().b},
-        {"a run of 2^27 texts", Stream().Header().U8(17).I32(1).I32(1 << 27).U8(14).I32(1 << 27).End().b},
-        {"many arrays of 2^20 nulls",
-         [] {
-             Stream s;
-             s.Header();
-             for (int32_t id = 1; id <= 300; ++id) s.U8(16).I32(id).I32(1 << 20).U8(14).I32(1 << 20);
-             return s.End().b;
-         }()},
-        {"null run past the array", Stream().Header().U8(16).I32(1).I32(2).U8(13).U8(3).End().b},
-        {"empty null run", Stream().Header().U8(16).I32(1).I32(1).U8(13).U8(0).End().b},
-        {"member count past the limit",
-         [] {
-             Bytes b = Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(5000).b;
-             b.resize(b.size() + 5000, 0);
-             return b;
-         }()},
-        {"member count beyond stream",
-         Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item").I32(0x7FFFFFF0).End().b},
-        {"library not defined", Stream().Header().ItemClass(1).U8(10).I32(1).End().b},
-        {"unknown library", Stream().Header().U8(12).I32(2).Text("Elsewhere").ItemClass(1).U8(10).I32(1).End().b},
-        {"type not registered", Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Nope").I32(0).I32(2).End().b},
-        {"type in another unit",
-         Stream().Header().GameLibrary().U8(5).I32(1).Text("DOJRemotingMetadata.Address").I32(0).I32(2).End().b},
-        {"member missing", Stream()
-                               .Header()
-                               .GameLibrary()
-                               .U8(5)
-                               .I32(1)
-                               .Text("Game.Item")
-                               .I32(1)
-                               .Text("name")
-                               .U8(1)
-                               .I32(2)
-                               .U8(10)
-                               .End()
-                               .b},
-        {"member unknown", Stream()
-                               .Header()
-                               .GameLibrary()
-                               .U8(5)
-                               .I32(1)
-                               .Text("Game.Item")
-                               .I32(2)
-                               .Text("name")
-                               .Text("cnt")
-                               .U8(1)
-                               .U8(0)
-                               .U8(8)
-                               .I32(2)
-                               .U8(10)
-                               .I32(0)
-                               .End()
-                               .b},
-        {"member twice", Stream()
-                             .Header()
-                             .GameLibrary()
-                             .U8(5)
-                             .I32(1)
-                             .Text("Game.Item")
-                             .I32(2)
-                             .Text("name")
-                             .Text("name")
-                             .U8(1)
-                             .U8(1)
-                             .I32(2)
-                             .U8(10)
-                             .U8(10)
-                             .End()
-                             .b},
-        {"member of another primitive", Stream()
-                                            .Header()
-                                            .GameLibrary()
-                                            .U8(5)
-                                            .I32(1)
-                                            .Text("Game.Item")
-                                            .I32(2)
-                                            .Text("name")
-                                            .Text("count")
-                                            .U8(1)
-                                            .U8(0)
-                                            .U8(7)
-                                            .I32(2)
-                                            .U8(10)
-                                            .U8(0)
-                                            .U8(0)
-                                            .End()
-                                            .b},
-        {"text member holding a number", item([](Stream& s) -> Stream& { return s.U8(8).U8(8).I32(3).I32(0); })},
-        {"text member holding an object", Stream().Header().GameLibrary().ItemClass(1).U8(9).I32(1).I32(0).End().b},
-        {"reference to nothing", item([](Stream& s) -> Stream& { return s.U8(9).I32(99).I32(0); })},
-        {"negative reference", item([](Stream& s) -> Stream& { return s.U8(9).I32(-1).I32(0); })},
-        {"primitive member null", Stream().Header().GameLibrary().ItemClass(1).U8(13).U8(2).End().b},
-        {"null run past the members", Stream().Header().GameLibrary().ItemClass(1).U8(14).I32(9).End().b},
-        {"boolean of 2",
-         Stream().Header().U8(4).I32(1).Text("System.Boolean").I32(1).Text("m_value").U8(0).U8(1).U8(2).End().b},
-        {"system class", Stream().Header().U8(4).I32(1).Text("System.Version").I32(0).End().b},
-        {"boxed value under another name",
-         Stream().Header().U8(4).I32(1).Text("System.Int32").I32(1).Text("value").U8(0).U8(8).I32(1).End().b},
-        {"decimal",
-         Stream().Header().U8(4).I32(1).Text("System.Decimal").I32(1).Text("m_value").U8(0).U8(5).Text("1").End().b},
-        {"date", Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(13).I32(0).I32(0).End().b},
-        {"char of four bytes",
-         Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80).End().b},
-        {"char surrogate", Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(3).U8(0xED).U8(0xA0).U8(0x80).End().b},
-        {"jagged array", Stream().Header().U8(7).I32(1).U8(1).I32(1).I32(1).U8(2).U8(10).End().b},
-        {"array of rank 2", Stream().Header().U8(7).I32(1).U8(0).I32(2).I32(1).I32(1).U8(2).U8(10).End().b},
-        {"array of an unregistered class",
-         Stream().Header().GameLibrary().U8(7).I32(1).U8(0).I32(1).I32(0).U8(4).Text("Game.Player").I32(2).End().b},
-        {"array item of another type", Stream().Header().U8(17).I32(1).I32(1).U8(8).U8(8).I32(1).End().b},
-        {"class id reused without metadata", Stream().Header().U8(1).I32(1).I32(7).End().b},
-        {"class record of an array type",
-         Stream().Header().GameLibrary().U8(5).I32(1).Text("Game.Item[]").I32(0).I32(2).End().b},
-        {"negative id at top", Stream().Header(-1).U8(6).I32(-1).Text("x").End().b},
-        {"enum member of another type", Stream()
-                                            .Header()
-                                            .GameLibrary()
-                                            .U8(5)
-                                            .I32(1)
-                                            .Text("Game.Color")
-                                            .I32(1)
-                                            .Text("value__")
-                                            .U8(0)
-                                            .U8(2)
-                                            .I32(2)
-                                            .U8(1)
-                                            .End()
-                                            .b},
-    };
+// Each stream must be refused with the serialization error and nothing else.
+void ExpectRefused(std::initializer_list<BadCase> cases) {
     for (const BadCase& c : cases) {
         try {
             S::Deserialize(c.bytes);
             ADD_FAILURE() << c.name << ": accepted";
-        } catch (const SerializationException&) {
+        } catch (const SerializationException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.name << ": " << e.what();
         }
     }
+}
+
+// A stream of one Game.Item whose member values are `values`.
+template <class F>
+Bytes ItemWith(F values) {
+    Stream s;
+    s.Header().GameLibrary().ItemClass(1);
+    values(s);
+    return s.End().b;
+}
+
+// A stream whose root is an object array holding one character, stored as `bytes`.
+Bytes CharacterOf(const Bytes& bytes, bool end = true) {
+    Stream s;
+    s.Header().ObjectArray(1, 1).Rec(Record::MemberPrimitiveTyped).Primitive(PrimitiveType::Char);
+    for (uint8_t b : bytes) s.U8(b);
+    return end ? s.End().b : s.b;
+}
+
+TEST_F(BinaryFormatter, AStreamWithoutHeaderOfVersionOneEndRecordOrRootIsRefused) {
+    ExpectRefused({
+        {"empty", {}},
+        {"no header", Stream().End().b},
+        {"version 2", Stream().Header(1, 2).End().b},
+        {"no end record", Stream().Header().Rec(Record::BinaryObjectString).I32(1).Text("x").b},
+        {"no root", Stream().Header(7).Rec(Record::BinaryObjectString).I32(1).Text("x").End().b},
+    });
+}
+
+TEST_F(BinaryFormatter, RemotingRecordsUnknownRecordsAndAReferenceAtTheTopAreRefused) {
+    ExpectRefused({
+        // The message flags after each remoting record: no context, arguments in an array; no context, no arguments.
+        {"method call", Stream().Header().Rec(Record::MethodCall).I32(0x14).End().b},
+        {"method return", Stream().Header().Rec(Record::MethodReturn).I32(0x11).End().b},
+        // Codes that no record kind has.
+        {"unknown record", Stream().Header().U8(19).End().b},
+        {"record 255", Stream().Header().U8(255).End().b},
+        {"reference at top", Stream().Header().Rec(Record::MemberReference).I32(1).End().b},
+    });
+}
+
+TEST_F(BinaryFormatter, IdsThatAreNotPositiveOrAreUsedTwiceOrNameNoRecordAreRefused) {
+    ExpectRefused({
+        {"string id 0", Stream().Header(0).Rec(Record::BinaryObjectString).I32(0).Text("x").End().b},
+        {"negative id at top", Stream().Header(-1).Rec(Record::BinaryObjectString).I32(-1).Text("x").End().b},
+        {"duplicate id", Stream()
+                             .Header()
+                             .Rec(Record::BinaryObjectString)
+                             .I32(1)
+                             .Text("x")
+                             .Rec(Record::BinaryObjectString)
+                             .I32(1)
+                             .Text("y")
+                             .End()
+                             .b},
+        {"class id reused without metadata", Stream().Header().Rec(Record::ClassWithId).I32(1).I32(7).End().b},
+        {"reference to nothing", ItemWith([](Stream& s) { s.Rec(Record::MemberReference).I32(99).I32(0); })},
+        {"negative reference", ItemWith([](Stream& s) { s.Rec(Record::MemberReference).I32(-1).I32(0); })},
+    });
+}
+
+TEST_F(BinaryFormatter, LengthsAndCountsBeyondTheStreamOrTheirLimitAreRefused) {
+    ExpectRefused({
+        // Text lengths are 7-bit groups, low group first.
+        {"text longer than stream",
+         Stream().Header().Rec(Record::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
+        {"text length out of range",
+         Stream().Header().Rec(Record::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
+        {"array length beyond stream",
+         Stream().Header().Rec(Record::ArraySinglePrimitive).I32(1).I32(0x7FFFFFFF).Primitive(PrimitiveType::Int32).End().b},
+        {"negative array length", Stream().Header().ObjectArray(1, -1).End().b},
+        {"member count past the limit",
+         [] {
+             Bytes b = Stream()
+                           .Header()
+                           .GameLibrary()
+                           .Rec(Record::ClassWithMembersAndTypes)
+                           .I32(1)
+                           .Text("Game.Item")
+                           .I32(5000)
+                           .b;
+             b.resize(b.size() + 5000, 0);
+             return b;
+         }()},
+        {"member count beyond stream", Stream()
+                                           .Header()
+                                           .GameLibrary()
+                                           .Rec(Record::ClassWithMembersAndTypes)
+                                           .I32(1)
+                                           .Text("Game.Item")
+                                           .I32(0x7FFFFFF0)
+                                           .End()
+                                           .b},
+    });
+}
+
+TEST_F(BinaryFormatter, GraphsLargerThanTheMemoryBudgetAreRefusedBeforeTheyAreBuilt) {
+    ExpectRefused({
+        {"a run of 2^27 nulls",
+         Stream().Header().ObjectArray(1, 1 << 27).Rec(Record::ObjectNullMultiple).I32(1 << 27).End().b},
+        {"a run of 2^27 texts",
+         Stream()
+             .Header()
+             .Rec(Record::ArraySingleString)
+             .I32(1)
+             .I32(1 << 27)
+             .Rec(Record::ObjectNullMultiple)
+             .I32(1 << 27)
+             .End()
+             .b},
+        {"many arrays of 2^20 nulls",
+         [] {
+             Stream s;
+             s.Header();
+             for (int32_t id = 1; id <= 300; ++id)
+                 s.ObjectArray(id, 1 << 20).Rec(Record::ObjectNullMultiple).I32(1 << 20);
+             return s.End().b;
+         }()},
+    });
+}
+
+TEST_F(BinaryFormatter, NullRunsThatPassTheirHolderOrHoldNothingAreRefused) {
+    ExpectRefused({
+        {"null run past the array",
+         Stream().Header().ObjectArray(1, 2).Rec(Record::ObjectNullMultiple256).U8(3).End().b},
+        {"empty null run", Stream().Header().ObjectArray(1, 1).Rec(Record::ObjectNullMultiple256).U8(0).End().b},
+        {"null run past the members", ItemWith([](Stream& s) { s.Rec(Record::ObjectNullMultiple).I32(9); })},
+    });
+}
+
+TEST_F(BinaryFormatter, ClassesOfLibrariesOrTypesThisProcessDoesNotHaveAreRefused) {
+    ExpectRefused({
+        {"library not defined", Stream().Header().ItemClass(1).Rec(Record::ObjectNull).I32(1).End().b},
+        {"unknown library",
+         Stream()
+             .Header()
+             .Rec(Record::BinaryLibrary)
+             .I32(2)
+             .Text("Elsewhere")
+             .ItemClass(1)
+             .Rec(Record::ObjectNull)
+             .I32(1)
+             .End()
+             .b},
+        {"type not registered",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Nope")
+             .I32(0)
+             .I32(2)
+             .End()
+             .b},
+        {"type in another unit",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("DOJRemotingMetadata.Address")
+             .I32(0)
+             .I32(2)
+             .End()
+             .b},
+        {"class record of an array type",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Item[]")
+             .I32(0)
+             .I32(2)
+             .End()
+             .b},
+        {"array of an unregistered class",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::BinaryArray)
+             .I32(1)
+             .Shape(BinaryArrayType::Single)
+             .I32(1)  // rank
+             .I32(0)
+             .Binary(BinaryType::Class)
+             .Text("Game.Player")
+             .I32(2)
+             .End()
+             .b},
+    });
+}
+
+TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
+    // Game.Item is (String name, Int32 count); Game.Color's one member is "value__", an Int32.
+    ExpectRefused({
+        {"member missing",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Item")
+             .I32(1)
+             .Text("name")
+             .Binary(BinaryType::String)
+             .I32(2)
+             .Rec(Record::ObjectNull)
+             .End()
+             .b},
+        {"member unknown",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Item")
+             .I32(2)
+             .Text("name")
+             .Text("cnt")
+             .Binary(BinaryType::String)
+             .Binary(BinaryType::Primitive)
+             .Primitive(PrimitiveType::Int32)
+             .I32(2)
+             .Rec(Record::ObjectNull)
+             .I32(0)
+             .End()
+             .b},
+        {"member twice",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Item")
+             .I32(2)
+             .Text("name")
+             .Text("name")
+             .Binary(BinaryType::String)
+             .Binary(BinaryType::String)
+             .I32(2)
+             .Rec(Record::ObjectNull)
+             .Rec(Record::ObjectNull)
+             .End()
+             .b},
+        {"member of another primitive",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Item")
+             .I32(2)
+             .Text("name")
+             .Text("count")
+             .Binary(BinaryType::String)
+             .Binary(BinaryType::Primitive)
+             .Primitive(PrimitiveType::Int16)
+             .I32(2)
+             .Rec(Record::ObjectNull)
+             .U8(0)
+             .U8(0)
+             .End()
+             .b},
+        {"enum member of another type",
+         Stream()
+             .Header()
+             .GameLibrary()
+             .Rec(Record::ClassWithMembersAndTypes)
+             .I32(1)
+             .Text("Game.Color")
+             .I32(1)
+             .Text("value__")
+             .Binary(BinaryType::Primitive)
+             .Primitive(PrimitiveType::Byte)
+             .I32(2)
+             .U8(1)
+             .End()
+             .b},
+    });
+}
+
+TEST_F(BinaryFormatter, ValuesOfAnotherKindThanTheirMemberOrItemAreRefused) {
+    ExpectRefused({
+        {"text member holding a number", ItemWith([](Stream& s) {
+             s.Rec(Record::MemberPrimitiveTyped).Primitive(PrimitiveType::Int32).I32(3).I32(0);
+         })},
+        {"text member holding an object", ItemWith([](Stream& s) { s.Rec(Record::MemberReference).I32(1).I32(0); })},
+        {"primitive member null", ItemWith([](Stream& s) { s.Rec(Record::ObjectNullMultiple256).U8(2); })},
+        {"array item of another type",
+         Stream()
+             .Header()
+             .Rec(Record::ArraySingleString)
+             .I32(1)
+             .I32(1)
+             .Rec(Record::MemberPrimitiveTyped)
+             .Primitive(PrimitiveType::Int32)
+             .I32(1)
+             .End()
+             .b},
+        {"boolean of 2",
+         Stream()
+             .Header()
+             .Rec(Record::SystemClassWithMembersAndTypes)
+             .I32(1)
+             .Text("System.Boolean")
+             .I32(1)
+             .Text("m_value")
+             .Binary(BinaryType::Primitive)
+             .Primitive(PrimitiveType::Boolean)
+             .U8(2)
+             .End()
+             .b},
+    });
+}
+
+TEST_F(BinaryFormatter, SystemClassesOtherThanABoxedPrimitiveAndDecimalOrDateValuesAreRefused) {
+    ExpectRefused({
+        {"system class",
+         Stream().Header().Rec(Record::SystemClassWithMembersAndTypes).I32(1).Text("System.Version").I32(0).End().b},
+        {"boxed value under another name",
+         Stream()
+             .Header()
+             .Rec(Record::SystemClassWithMembersAndTypes)
+             .I32(1)
+             .Text("System.Int32")
+             .I32(1)
+             .Text("value")
+             .Binary(BinaryType::Primitive)
+             .Primitive(PrimitiveType::Int32)
+             .I32(1)
+             .End()
+             .b},
+        {"decimal",
+         Stream()
+             .Header()
+             .Rec(Record::SystemClassWithMembersAndTypes)
+             .I32(1)
+             .Text("System.Decimal")
+             .I32(1)
+             .Text("m_value")
+             .Binary(BinaryType::Primitive)
+             .Primitive(PrimitiveType::Decimal)
+             .Text("1")
+             .End()
+             .b,
+         "decimal, time-span and date values are not supported"},
+        {"date",
+         Stream()
+             .Header()
+             .ObjectArray(1, 1)
+             .Rec(Record::MemberPrimitiveTyped)
+             .Primitive(PrimitiveType::DateTime)
+             .I32(0)
+             .I32(0)
+             .End()
+             .b,
+         "decimal, time-span and date values are not supported"},
+    });
+}
+
+TEST_F(BinaryFormatter, ArraysOfMoreThanOneSimpleDimensionAreRefused) {
+    ExpectRefused({
+        {"jagged array",
+         Stream()
+             .Header()
+             .Rec(Record::BinaryArray)
+             .I32(1)
+             .Shape(BinaryArrayType::Jagged)
+             .I32(1)  // rank
+             .I32(1)
+             .Binary(BinaryType::Object)
+             .Rec(Record::ObjectNull)
+             .End()
+             .b},
+        {"array of rank 2",
+         Stream()
+             .Header()
+             .Rec(Record::BinaryArray)
+             .I32(1)
+             .Shape(BinaryArrayType::Single)
+             .I32(2)  // rank
+             .I32(1)
+             .I32(1)
+             .Binary(BinaryType::Object)
+             .Rec(Record::ObjectNull)
+             .End()
+             .b},
+    });
+}
+
+TEST_F(BinaryFormatter, ACharacterIsOneToThreeUtf8BytesOfOneUnitOutsideTheSurrogates) {
+    struct Case {
+        Bytes bytes;
+        char16_t unit;
+    };
+    const Case cases[] = {
+        {{0x41}, u'A'},
+        {{0xC2, 0x80}, u'\u0080'},
+        {{0xDF, 0xBF}, u'\u07FF'},
+        {{0xE0, 0xA0, 0x80}, u'\u0800'},
+        {{0xED, 0x9F, 0xBF}, u'\uD7FF'},
+        {{0xEE, 0x80, 0x80}, u'\uE000'},
+        {{0xEF, 0xBF, 0xBF}, u'\uFFFF'},
+    };
+    for (const Case& c : cases) {
+        auto a = S::Deserialize(CharacterOf(c.bytes)).As<Array<Value>>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Items.at(0), Value(c.unit)) << static_cast<int>(c.unit);
+    }
+}
+
+TEST_F(BinaryFormatter, ACharacterOfAnotherFormIsRefusedWithItsReason) {
+    const char* const notOne = "a character is not one UTF-8 character of 16 bits";
+    const char* const invalid = "a character is not valid UTF-8";
+    const char* const cut = "the stream ends inside a record";
+    ExpectRefused({
+        {"four bytes", CharacterOf({0xF0, 0x9F, 0x98, 0x80}), notOne},
+        {"an overlong lead", CharacterOf({0xC0, 0x80}), notOne},
+        {"a continuation byte as lead", CharacterOf({0x80}), notOne},
+        {"a lead byte never used", CharacterOf({0xFF}), notOne},
+        {"a second byte that is no continuation", CharacterOf({0xC2, 0x41}), invalid},
+        {"a third byte that is no continuation", CharacterOf({0xE4, 0xB8, 0xC0}), invalid},
+        {"an overlong three-byte form", CharacterOf({0xE0, 0x9F, 0xBF}), invalid},
+        {"a surrogate", CharacterOf({0xED, 0xA0, 0x80}), invalid},
+        // The stream's end inside the form, or a wrong byte before it.
+        {"cut after the lead", CharacterOf({0xE4}, false), cut},
+        {"cut before the third byte", CharacterOf({0xE0, 0x80}, false), cut},
+        {"a wrong byte before the cut", CharacterOf({0xE0, 0x41}, false), invalid},
+        {"nothing after the type code", CharacterOf({}, false), cut},
+    });
 }
 
 TEST_F(BinaryFormatter, EveryCutOfAValidStreamIsRefused) {
@@ -556,24 +917,24 @@ TEST_F(BinaryFormatter, InlineRecordsNestedTooDeeplyAreRefused) {
         Stream s;
         s.Header().GameLibrary();
         // Point (x, y, next): each "next" holds the next Point inline.
-        s.U8(5)
+        s.Rec(Record::ClassWithMembersAndTypes)
             .I32(1)
             .Text("Game.Point")
             .I32(3)
             .Text("x")
             .Text("y")
             .Text("next")
-            .U8(0)
-            .U8(0)
-            .U8(4)
-            .U8(11)
-            .U8(11)
+            .Binary(BinaryType::Primitive)
+            .Binary(BinaryType::Primitive)
+            .Binary(BinaryType::Class)
+            .Primitive(PrimitiveType::Single)
+            .Primitive(PrimitiveType::Single)
             .Text("Game.Point")
             .I32(2)
             .I32(2);
         s.I32(0).I32(0);
-        for (int i = 0; i < depth; ++i) s.U8(1).I32(-(i + 10)).I32(1).I32(0).I32(0);
-        s.U8(10);
+        for (int i = 0; i < depth; ++i) s.Rec(Record::ClassWithId).I32(-(i + 10)).I32(1).I32(0).I32(0);
+        s.Rec(Record::ObjectNull);
         return s.End().b;
     };
     EXPECT_NE(S::Deserialize(nest(10)).As<Point>(), nullptr);
