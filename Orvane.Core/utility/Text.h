@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Orvane.Core/utility/detail/TextOf.h"
 #include "platform/core/String.h"
 #include "platform/core/ToText.h"
 #include "platform/core/Value.h"
@@ -36,12 +37,6 @@ private:
     std::u16string* buffer_;
     std::u16string own_;
 };
-
-template <class T>
-Platform::String TextOf(const T& value) {
-    using Platform::ToText;
-    return ToText(value);
-}
 
 }  // namespace detail
 
