@@ -4,7 +4,6 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -16,52 +15,59 @@ namespace Platform::Utf {
 
 namespace {
 
+// ICU counts in int32_t.
 constexpr auto kMaxIcuLength = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-// Units per ICU call when encoding: ICU counts in int32_t, and a unit takes up
-// to three bytes.
-constexpr size_t kEncodeChunk = size_t{1} << 28;
 
-// Texts of the platform are mostly ASCII (keys, names, Base64): those convert
-// unit for byte without ICU and without a buffer filled twice.
+// Texts of the platform are mostly ASCII (keys, names, Base64): a scan eight
+// bytes at a time finds them, and they convert unit for byte.
 template <class C>
 bool IsAscii(std::basic_string_view<C> s) {
-    std::make_unsigned_t<C> any = 0;
-    for (C c : s) any |= static_cast<std::make_unsigned_t<C>>(c);
-    return any < 0x80;
+    constexpr uint64_t kHigh = sizeof(C) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+    constexpr size_t kPerWord = 8 / sizeof(C);
+    size_t i = 0;
+    for (; i + kPerWord <= s.size(); i += kPerWord) {
+        uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & kHigh) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<std::make_unsigned_t<C>>(s[i]) >= 0x80) return false;
+    return true;
 }
 
+// ICU's macros rather than u_strToUTF8: the same work without a call's set-up,
+// which the many short texts feel, and without its 32-bit lengths.
 template <class Bytes>
 bool AppendUtf8To(std::u16string_view units, Bytes& out, LoneSurrogate lone) {
-    using Byte = typename Bytes::value_type;
     const size_t start = out.size();
     if (IsAscii(units)) {
         out.resize(start + units.size());
-        std::transform(units.begin(), units.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
-                       [](char16_t c) { return static_cast<Byte>(c); });
+        auto* p = reinterpret_cast<uint8_t*>(out.data() + start);
+        for (size_t i = 0; i < units.size(); ++i) p[i] = static_cast<uint8_t>(units[i]);
         return true;
     }
-    while (!units.empty()) {
-        size_t n = std::min(units.size(), kEncodeChunk);
-        if (n < units.size() && U16_IS_LEAD(units[n - 1])) --n;  // a pair stays in one piece
-        const size_t at = out.size();
-        out.resize(at + n * 3);
-        char* dest = reinterpret_cast<char*>(out.data() + at);
-        const auto capacity = static_cast<int32_t>(n * 3);
-        int32_t written = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        if (lone == LoneSurrogate::Replace)
-            u_strToUTF8WithSub(dest, capacity, &written, units.data(), static_cast<int32_t>(n), kReplacement, nullptr,
-                               &status);
-        else
-            u_strToUTF8(dest, capacity, &written, units.data(), static_cast<int32_t>(n), &status);
-        if (U_FAILURE(status)) {
-            out.resize(start);
-            if (status == U_INVALID_CHAR_FOUND && lone == LoneSurrogate::Refuse) return false;
-            throw FormatException("Text could not be converted to UTF-8.");
+    out.resize(start + units.size() * 3);  // the most a unit takes
+    auto* p = reinterpret_cast<uint8_t*>(out.data() + start);
+    size_t w = 0;
+    for (size_t i = 0; i < units.size();) {
+        UChar32 c = units[i++];
+        if (c < 0x80) {
+            p[w++] = static_cast<uint8_t>(c);
+            continue;
         }
-        out.resize(at + static_cast<size_t>(written));
-        units.remove_prefix(n);
+        if (U16_IS_SURROGATE(c)) {
+            if (U16_IS_SURROGATE_LEAD(c) && i < units.size() && U16_IS_TRAIL(units[i])) {
+                c = U16_GET_SUPPLEMENTARY(c, units[i++]);
+            } else if (lone == LoneSurrogate::Refuse) {
+                out.resize(start);
+                return false;
+            } else {
+                c = kReplacement;
+            }
+        }
+        U8_APPEND_UNSAFE(p, w, c);
     }
+    out.resize(start + w);
     return true;
 }
 
@@ -89,17 +95,26 @@ bool AppendUtf8(std::u16string_view units, std::vector<uint8_t>& out, LoneSurrog
 
 size_t Utf8Length(std::u16string_view units) {
     size_t bytes = 0;
-    for (size_t i = 0; i < units.size();) {
-        UChar32 c = 0;
-        U16_NEXT(units.data(), i, units.size(), c);
-        bytes += U_IS_SURROGATE(c) ? 3 : U8_LENGTH(c);
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (c < 0x80) bytes += 1;
+        else if (c < 0x800) bytes += 2;
+        else if (!U16_IS_LEAD(c) || i + 1 == units.size() || !U16_IS_TRAIL(units[i + 1])) bytes += 3;  // or U+FFFD
+        else {
+            bytes += 4;  // a pair
+            ++i;
+        }
     }
     return bytes;
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
     if (bytes.size() > kMaxIcuLength) throw FormatException("Text could not be converted from UTF-8.");
-    if (IsAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+    if (IsAscii(bytes)) {
+        std::u16string out(bytes.size(), u'\0');
+        for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<char16_t>(bytes[i]);
+        return out;
+    }
     // UTF-16 never needs more units than UTF-8 has bytes.
     std::u16string out(bytes.size(), u'\0');
     int32_t written = 0;
@@ -115,10 +130,11 @@ std::u16string FromUtf16(std::span<const uint8_t> bytes, ByteOrder order) {
     const size_t n = bytes.size() / 2;
     std::u16string out(n + bytes.size() % 2, u'\0');
     const ByteOrder native = std::endian::native == std::endian::little ? ByteOrder::Little : ByteOrder::Big;
-    if (order != native)
+    if (order != native) {
         for (size_t i = 0; i < n; ++i) out[i] = Unit16(bytes.data() + 2 * i, order);
-    else if (n > 0)
-        std::memcpy(out.data(), bytes.data(), n * 2);  // a null source is not allowed even for no bytes
+    } else if (n > 0) {
+        std::memcpy(out.data(), bytes.data(), n * 2);  // memcpy takes no null source, even for no bytes
+    }
     for (size_t i = 0; i < n; ++i) {
         if (!U16_IS_SURROGATE(out[i])) continue;
         if (U16_IS_SURROGATE_LEAD(out[i]) && i + 1 < n && U16_IS_TRAIL(out[i + 1])) ++i;
@@ -135,7 +151,8 @@ std::u16string FromUtf32(std::span<const uint8_t> bytes, ByteOrder order) {
         if (ScalarOrReplacement(Unit32(bytes.data() + 4 * i, order)) > 0xFFFF) ++units;  // a pair
     std::u16string out(units, u'\0');
     size_t w = 0;
-    for (size_t i = 0; i < n; ++i) U16_APPEND_UNSAFE(out.data(), w, ScalarOrReplacement(Unit32(bytes.data() + 4 * i, order)));
+    for (size_t i = 0; i < n; ++i)
+        U16_APPEND_UNSAFE(out.data(), w, ScalarOrReplacement(Unit32(bytes.data() + 4 * i, order)));
     if (bytes.size() % 4) out[w] = kReplacement;  // part of a unit at the end
     return out;
 }
