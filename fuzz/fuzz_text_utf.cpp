@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Utf::UnitRead one = Utf::ReadUnit(std::span<const uint8_t>(data, size));
     if (one.status == Utf::UnitStatus::Ok) {
         std::string again;
-        Check(one.length >= 1 && one.length <= 3 && Utf::AppendUtf8(std::u16string_view(&one.unit, 1), again,
-                                                                     Utf::LoneSurrogate::Refuse));
+        Check(one.length >= 1 && one.length <= 3 &&
+              Utf::AppendUtf8(std::u16string_view(&one.unit, 1), again, Utf::LoneSurrogate::Refuse));
         Check(again == bytes.substr(0, one.length));
     }
     return 0;

@@ -60,14 +60,12 @@ public:
     template <class M>
     static void LogWarning(const M& msg) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, detail::TextOf(msg),
-             nullptr);
+        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, detail::TextOf(msg), nullptr);
     }
     template <class M>
     static void LogWarning(const M& msg, const Platform::Ref<Platform::EngineObject>& context) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, detail::TextOf(msg),
-             context);
+        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, detail::TextOf(msg), context);
     }
     template <class M>
     static void LogError(const M& msg) {

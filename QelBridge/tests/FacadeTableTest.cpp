@@ -74,9 +74,13 @@ std::vector<Row> Rows() {
              OAuthBridge::DoChannelQuickLogin(String("ch-b"));
          })},
         {oauth, "doBind", {}, {}, nullptr, noResult([] { OAuthBridge::DoBind(); })},
-        {oauth, "doQuickBind", {"String"}, {"ch-c"}, nullptr, noResult([] { OAuthBridge::DoQuickBind(String("ch-c")); })},
+        {oauth, "doQuickBind", {"String"}, {"ch-c"}, nullptr, noResult([] {
+             OAuthBridge::DoQuickBind(String("ch-c"));
+         })},
         {oauth, "doUnBind", {}, {}, nullptr, noResult([] { OAuthBridge::DoUnBind(); })},
-        {oauth, "doQuickUnBind", {"String"}, {"ch-d"}, nullptr, noResult([] { OAuthBridge::DoQuickUnBind(String("ch-d")); })},
+        {oauth, "doQuickUnBind", {"String"}, {"ch-d"}, nullptr, noResult([] {
+             OAuthBridge::DoQuickUnBind(String("ch-d"));
+         })},
         {oauth, "refreshOAuthToken", {"String"}, {"u-1"}, nullptr, noResult([] {
              OAuthBridge::RefreshOAuthToken(String("u-1"));
          })},
@@ -117,10 +121,18 @@ std::vector<Row> Rows() {
              OmbrixBridge::Push(String("raw, not JSON"));
          })},
         {analytics, "logEvent", {"String"}, {evJson}, nullptr, noResult([] { OmbrixBridge::LogEvent(&ev); })},
-        {analytics, "logTimedEventBegin", {"String"}, {evJson}, nullptr, noResult([] { OmbrixBridge::LogTimedEventBegin(&ev); })},
-        {analytics, "logTimedEventEnd", {"String"}, {evJson}, nullptr, noResult([] { OmbrixBridge::LogTimedEventEnd(&ev); })},
-        {analytics, "setUserProperties", {"String"}, {evJson}, nullptr, noResult([] { OmbrixBridge::SetUserProperties(&ev); })},
-        {analytics, "setSharedProperties", {"String"}, {evJson}, nullptr, noResult([] { OmbrixBridge::SetSharedProperties(&ev); })},
+        {analytics, "logTimedEventBegin", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::LogTimedEventBegin(&ev);
+         })},
+        {analytics, "logTimedEventEnd", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::LogTimedEventEnd(&ev);
+         })},
+        {analytics, "setUserProperties", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::SetUserProperties(&ev);
+         })},
+        {analytics, "setSharedProperties", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::SetSharedProperties(&ev);
+         })},
         {"CustomerBridgeHelper",
          "customerService",
          {"String"},

@@ -179,7 +179,9 @@ TEST_F(WebViewMessages, AValidPictureShowsOpaqueOnTheRawImageWithItsOwnSize) {
 
 TEST_F(WebViewMessages, AJpegPictureShowsToo) {
     Ref<WebView> view = CreatedView();
-    view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, PlatformTest::EncodeJpeg(16, 8, PlatformTest::PixelsOf(16, 8, [](int, int) { return Color32(200, 200, 200, 255); }), 75)));
+    // One grey level: JPEG is lossy, but a flat picture decodes to within a step or two of it.
+    const auto grey = PlatformTest::PixelsOf(16, 8, [](int, int) { return Color32(200, 200, 200, 255); });
+    view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, PlatformTest::EncodeJpeg(16, 8, grey, 75)));
     Ref<Texture2D> shown = image->texture().As<Texture2D>();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width(), 16);

@@ -56,13 +56,12 @@ TEST(CoreUtf, Utf8EncodingReplacesOrRefusesEachLoneSurrogate) {
         {"ASCII", u"ab", "ab", false},
         {"every length", u"\u007F\u07FF\uFFFF\U0010FFFF", "\x7F\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", false},
         {"a lone high surrogate at the end", {u'x', char16_t(0xD800)}, "x\xEF\xBF\xBD", true},
-        {"a lone high surrogate before ASCII", {char16_t(0xD83D), u'z'},
-         "\xEF\xBF\xBD"
-         "z",
-         true},
+        {"a lone high surrogate before ASCII", {char16_t(0xD83D), u'z'}, "\xEF\xBF\xBDz", true},
         {"a lone low surrogate", {char16_t(0xDC00)}, "\xEF\xBF\xBD", true},
         {"a pair in the wrong order", {char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD", true},
-        {"two highs and a low", {char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, "\xEF\xBF\xBD\xF0\x9F\x98\x80",
+        {"two highs and a low",
+         {char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)},
+         "\xEF\xBF\xBD\xF0\x9F\x98\x80",
          true},
     };
     for (const Case& c : cases) {
@@ -87,10 +86,7 @@ TEST(CoreUtf, Utf16DecodingReplacesLoneSurrogatesAndAHalfUnit) {
         {"empty", "", u""},
         {"two units", std::string("a\0\xE9\0", 4), u"a\u00E9"},
         {"a pair", std::string("\x3D\xD8\x00\xDE", 4), u"\U0001F600"},
-        {"a lone high surrogate", std::string("\x00\xD8"
-                                              "a\0",
-                                              4),
-         u"\uFFFDa"},
+        {"a lone high surrogate", std::string("\x00\xD8\x61\x00", 4), u"\uFFFDa"},
         {"a lone high surrogate at the end", std::string("a\0\x00\xD8", 4), u"a\uFFFD"},
         {"a lone low surrogate", std::string("\x00\xDC", 2), u"\uFFFD"},
         {"a pair in the wrong order", std::string("\x00\xDE\x3D\xD8", 4), u"\uFFFD\uFFFD"},

@@ -47,7 +47,9 @@ struct Stream {
         return Rec(Record::SerializedStreamHeader).I32(root).I32(-1).I32(major).I32(0);
     }
     Stream& GameLibrary(int32_t id = 2) {
-        return Rec(Record::BinaryLibrary).I32(id).Text("Game.Tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+        return Rec(Record::BinaryLibrary)
+            .I32(id)
+            .Text("Game.Tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     }
     // A Game.Item record with its two members typed (String name, Int32 count).
     Stream& ItemClass(int32_t id, int32_t lib = 2) {
@@ -538,8 +540,14 @@ TEST_F(BinaryFormatter, LengthsAndCountsBeyondTheStreamOrTheirLimitAreRefused) {
          Stream().Header().Rec(Record::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
         {"text length out of range",
          Stream().Header().Rec(Record::BinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F).End().b},
-        {"array length beyond stream",
-         Stream().Header().Rec(Record::ArraySinglePrimitive).I32(1).I32(0x7FFFFFFF).Primitive(PrimitiveType::Int32).End().b},
+        {"array length beyond stream", Stream()
+                                           .Header()
+                                           .Rec(Record::ArraySinglePrimitive)
+                                           .I32(1)
+                                           .I32(0x7FFFFFFF)
+                                           .Primitive(PrimitiveType::Int32)
+                                           .End()
+                                           .b},
         {"negative array length", Stream().Header().ObjectArray(1, -1).End().b},
         {"member count past the limit",
          [] {
@@ -570,16 +578,15 @@ TEST_F(BinaryFormatter, GraphsLargerThanTheMemoryBudgetAreRefusedBeforeTheyAreBu
     ExpectRefused({
         {"a run of 2^27 nulls",
          Stream().Header().ObjectArray(1, 1 << 27).Rec(Record::ObjectNullMultiple).I32(1 << 27).End().b},
-        {"a run of 2^27 texts",
-         Stream()
-             .Header()
-             .Rec(Record::ArraySingleString)
-             .I32(1)
-             .I32(1 << 27)
-             .Rec(Record::ObjectNullMultiple)
-             .I32(1 << 27)
-             .End()
-             .b},
+        {"a run of 2^27 texts", Stream()
+                                    .Header()
+                                    .Rec(Record::ArraySingleString)
+                                    .I32(1)
+                                    .I32(1 << 27)
+                                    .Rec(Record::ObjectNullMultiple)
+                                    .I32(1 << 27)
+                                    .End()
+                                    .b},
         {"many arrays of 2^20 nulls",
          [] {
              Stream s;
@@ -603,50 +610,46 @@ TEST_F(BinaryFormatter, NullRunsThatPassTheirHolderOrHoldNothingAreRefused) {
 TEST_F(BinaryFormatter, ClassesOfLibrariesOrTypesThisProcessDoesNotHaveAreRefused) {
     ExpectRefused({
         {"library not defined", Stream().Header().ItemClass(1).Rec(Record::ObjectNull).I32(1).End().b},
-        {"unknown library",
-         Stream()
-             .Header()
-             .Rec(Record::BinaryLibrary)
-             .I32(2)
-             .Text("Elsewhere")
-             .ItemClass(1)
-             .Rec(Record::ObjectNull)
-             .I32(1)
-             .End()
-             .b},
-        {"type not registered",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Nope")
-             .I32(0)
-             .I32(2)
-             .End()
-             .b},
-        {"type in another unit",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("DOJRemotingMetadata.Address")
-             .I32(0)
-             .I32(2)
-             .End()
-             .b},
-        {"class record of an array type",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Item[]")
-             .I32(0)
-             .I32(2)
-             .End()
-             .b},
+        {"unknown library", Stream()
+                                .Header()
+                                .Rec(Record::BinaryLibrary)
+                                .I32(2)
+                                .Text("Elsewhere")
+                                .ItemClass(1)
+                                .Rec(Record::ObjectNull)
+                                .I32(1)
+                                .End()
+                                .b},
+        {"type not registered", Stream()
+                                    .Header()
+                                    .GameLibrary()
+                                    .Rec(Record::ClassWithMembersAndTypes)
+                                    .I32(1)
+                                    .Text("Game.Nope")
+                                    .I32(0)
+                                    .I32(2)
+                                    .End()
+                                    .b},
+        {"type in another unit", Stream()
+                                     .Header()
+                                     .GameLibrary()
+                                     .Rec(Record::ClassWithMembersAndTypes)
+                                     .I32(1)
+                                     .Text("DOJRemotingMetadata.Address")
+                                     .I32(0)
+                                     .I32(2)
+                                     .End()
+                                     .b},
+        {"class record of an array type", Stream()
+                                              .Header()
+                                              .GameLibrary()
+                                              .Rec(Record::ClassWithMembersAndTypes)
+                                              .I32(1)
+                                              .Text("Game.Item[]")
+                                              .I32(0)
+                                              .I32(2)
+                                              .End()
+                                              .b},
         {"array of an unregistered class",
          Stream()
              .Header()
@@ -667,89 +670,84 @@ TEST_F(BinaryFormatter, ClassesOfLibrariesOrTypesThisProcessDoesNotHaveAreRefuse
 TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
     // Game.Item is (String name, Int32 count); Game.Color's one member is "value__", an Int32.
     ExpectRefused({
-        {"member missing",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Item")
-             .I32(1)
-             .Text("name")
-             .Binary(BinaryType::String)
-             .I32(2)
-             .Rec(Record::ObjectNull)
-             .End()
-             .b},
-        {"member unknown",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Item")
-             .I32(2)
-             .Text("name")
-             .Text("cnt")
-             .Binary(BinaryType::String)
-             .Binary(BinaryType::Primitive)
-             .Primitive(PrimitiveType::Int32)
-             .I32(2)
-             .Rec(Record::ObjectNull)
-             .I32(0)
-             .End()
-             .b},
-        {"member twice",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Item")
-             .I32(2)
-             .Text("name")
-             .Text("name")
-             .Binary(BinaryType::String)
-             .Binary(BinaryType::String)
-             .I32(2)
-             .Rec(Record::ObjectNull)
-             .Rec(Record::ObjectNull)
-             .End()
-             .b},
-        {"member of another primitive",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Item")
-             .I32(2)
-             .Text("name")
-             .Text("count")
-             .Binary(BinaryType::String)
-             .Binary(BinaryType::Primitive)
-             .Primitive(PrimitiveType::Int16)
-             .I32(2)
-             .Rec(Record::ObjectNull)
-             .U8(0)
-             .U8(0)
-             .End()
-             .b},
-        {"enum member of another type",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::ClassWithMembersAndTypes)
-             .I32(1)
-             .Text("Game.Color")
-             .I32(1)
-             .Text("value__")
-             .Binary(BinaryType::Primitive)
-             .Primitive(PrimitiveType::Byte)
-             .I32(2)
-             .U8(1)
-             .End()
-             .b},
+        {"member missing", Stream()
+                               .Header()
+                               .GameLibrary()
+                               .Rec(Record::ClassWithMembersAndTypes)
+                               .I32(1)
+                               .Text("Game.Item")
+                               .I32(1)
+                               .Text("name")
+                               .Binary(BinaryType::String)
+                               .I32(2)
+                               .Rec(Record::ObjectNull)
+                               .End()
+                               .b},
+        {"member unknown", Stream()
+                               .Header()
+                               .GameLibrary()
+                               .Rec(Record::ClassWithMembersAndTypes)
+                               .I32(1)
+                               .Text("Game.Item")
+                               .I32(2)
+                               .Text("name")
+                               .Text("cnt")
+                               .Binary(BinaryType::String)
+                               .Binary(BinaryType::Primitive)
+                               .Primitive(PrimitiveType::Int32)
+                               .I32(2)
+                               .Rec(Record::ObjectNull)
+                               .I32(0)
+                               .End()
+                               .b},
+        {"member twice", Stream()
+                             .Header()
+                             .GameLibrary()
+                             .Rec(Record::ClassWithMembersAndTypes)
+                             .I32(1)
+                             .Text("Game.Item")
+                             .I32(2)
+                             .Text("name")
+                             .Text("name")
+                             .Binary(BinaryType::String)
+                             .Binary(BinaryType::String)
+                             .I32(2)
+                             .Rec(Record::ObjectNull)
+                             .Rec(Record::ObjectNull)
+                             .End()
+                             .b},
+        {"member of another primitive", Stream()
+                                            .Header()
+                                            .GameLibrary()
+                                            .Rec(Record::ClassWithMembersAndTypes)
+                                            .I32(1)
+                                            .Text("Game.Item")
+                                            .I32(2)
+                                            .Text("name")
+                                            .Text("count")
+                                            .Binary(BinaryType::String)
+                                            .Binary(BinaryType::Primitive)
+                                            .Primitive(PrimitiveType::Int16)
+                                            .I32(2)
+                                            .Rec(Record::ObjectNull)
+                                            .U8(0)
+                                            .U8(0)
+                                            .End()
+                                            .b},
+        {"enum member of another type", Stream()
+                                            .Header()
+                                            .GameLibrary()
+                                            .Rec(Record::ClassWithMembersAndTypes)
+                                            .I32(1)
+                                            .Text("Game.Color")
+                                            .I32(1)
+                                            .Text("value__")
+                                            .Binary(BinaryType::Primitive)
+                                            .Primitive(PrimitiveType::Byte)
+                                            .I32(2)
+                                            .U8(1)
+                                            .End()
+                                            .b},
     });
 }
 
@@ -760,30 +758,28 @@ TEST_F(BinaryFormatter, ValuesOfAnotherKindThanTheirMemberOrItemAreRefused) {
          })},
         {"text member holding an object", ItemWith([](Stream& s) { s.Rec(Record::MemberReference).I32(1).I32(0); })},
         {"primitive member null", ItemWith([](Stream& s) { s.Rec(Record::ObjectNullMultiple256).U8(2); })},
-        {"array item of another type",
-         Stream()
-             .Header()
-             .Rec(Record::ArraySingleString)
-             .I32(1)
-             .I32(1)
-             .Rec(Record::MemberPrimitiveTyped)
-             .Primitive(PrimitiveType::Int32)
-             .I32(1)
-             .End()
-             .b},
-        {"boolean of 2",
-         Stream()
-             .Header()
-             .Rec(Record::SystemClassWithMembersAndTypes)
-             .I32(1)
-             .Text("System.Boolean")
-             .I32(1)
-             .Text("m_value")
-             .Binary(BinaryType::Primitive)
-             .Primitive(PrimitiveType::Boolean)
-             .U8(2)
-             .End()
-             .b},
+        {"array item of another type", Stream()
+                                           .Header()
+                                           .Rec(Record::ArraySingleString)
+                                           .I32(1)
+                                           .I32(1)
+                                           .Rec(Record::MemberPrimitiveTyped)
+                                           .Primitive(PrimitiveType::Int32)
+                                           .I32(1)
+                                           .End()
+                                           .b},
+        {"boolean of 2", Stream()
+                             .Header()
+                             .Rec(Record::SystemClassWithMembersAndTypes)
+                             .I32(1)
+                             .Text("System.Boolean")
+                             .I32(1)
+                             .Text("m_value")
+                             .Binary(BinaryType::Primitive)
+                             .Primitive(PrimitiveType::Boolean)
+                             .U8(2)
+                             .End()
+                             .b},
     });
 }
 
@@ -791,19 +787,18 @@ TEST_F(BinaryFormatter, SystemClassesOtherThanABoxedPrimitiveAndDecimalOrDateVal
     ExpectRefused({
         {"system class",
          Stream().Header().Rec(Record::SystemClassWithMembersAndTypes).I32(1).Text("System.Version").I32(0).End().b},
-        {"boxed value under another name",
-         Stream()
-             .Header()
-             .Rec(Record::SystemClassWithMembersAndTypes)
-             .I32(1)
-             .Text("System.Int32")
-             .I32(1)
-             .Text("value")
-             .Binary(BinaryType::Primitive)
-             .Primitive(PrimitiveType::Int32)
-             .I32(1)
-             .End()
-             .b},
+        {"boxed value under another name", Stream()
+                                               .Header()
+                                               .Rec(Record::SystemClassWithMembersAndTypes)
+                                               .I32(1)
+                                               .Text("System.Int32")
+                                               .I32(1)
+                                               .Text("value")
+                                               .Binary(BinaryType::Primitive)
+                                               .Primitive(PrimitiveType::Int32)
+                                               .I32(1)
+                                               .End()
+                                               .b},
         {"decimal",
          Stream()
              .Header()
