@@ -296,9 +296,9 @@ TEST_F(BinaryFormatter, AnUnmarkedTypeIsNeitherWrittenNorBuilt) {
 // What no UTF-8 form can carry is refused rather than written as U+FFFD.
 TEST_F(BinaryFormatter, ALoneSurrogateIsNotWritten) {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         Value value;
-        const char* message;
+        const char* message = nullptr;
     };
     const Case cases[] = {
         {"a character", Value(char16_t(0xD800)), "A lone surrogate cannot be written as a character."},
