@@ -51,12 +51,16 @@ struct Stream {
             .I32(id)
             .Text("Game.Tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     }
+    // The start of a class record with member types: its id, class name and member count.
+    Stream& ClassHead(int32_t id, const std::string& name, int32_t members) {
+        return Rec(Record::ClassWithMembersAndTypes).I32(id).Text(name).I32(members);
+    }
+    Stream& SystemClassHead(int32_t id, const std::string& name, int32_t members) {
+        return Rec(Record::SystemClassWithMembersAndTypes).I32(id).Text(name).I32(members);
+    }
     // A Game.Item record with its two members typed (String name, Int32 count).
     Stream& ItemClass(int32_t id, int32_t lib = 2) {
-        return Rec(Record::ClassWithMembersAndTypes)
-            .I32(id)
-            .Text("Game.Item")
-            .I32(2)
+        return ClassHead(id, "Game.Item", 2)
             .Text("name")
             .Text("count")
             .Binary(BinaryType::String)
@@ -254,10 +258,7 @@ TEST_F(BinaryFormatter, EveryKindOfRootReadsBackEqual) {
 TEST_F(BinaryFormatter, ABoxedPrimitiveRootIsItsSystemClass) {
     Bytes expected = Stream()
                          .Header()
-                         .Rec(Record::SystemClassWithMembersAndTypes)
-                         .I32(1)
-                         .Text("System.Int32")
-                         .I32(1)
+                         .SystemClassHead(1, "System.Int32", 1)
                          .Text("m_value")
                          .Binary(BinaryType::Primitive)
                          .Primitive(PrimitiveType::Int32)
@@ -551,26 +552,11 @@ TEST_F(BinaryFormatter, LengthsAndCountsBeyondTheStreamOrTheirLimitAreRefused) {
         {"negative array length", Stream().Header().ObjectArray(1, -1).End().b},
         {"member count past the limit",
          [] {
-             Bytes b = Stream()
-                           .Header()
-                           .GameLibrary()
-                           .Rec(Record::ClassWithMembersAndTypes)
-                           .I32(1)
-                           .Text("Game.Item")
-                           .I32(5000)
-                           .b;
+             Bytes b = Stream().Header().GameLibrary().ClassHead(1, "Game.Item", 5000).b;
              b.resize(b.size() + 5000, 0);
              return b;
          }()},
-        {"member count beyond stream", Stream()
-                                           .Header()
-                                           .GameLibrary()
-                                           .Rec(Record::ClassWithMembersAndTypes)
-                                           .I32(1)
-                                           .Text("Game.Item")
-                                           .I32(0x7FFFFFF0)
-                                           .End()
-                                           .b},
+        {"member count beyond stream", Stream().Header().GameLibrary().ClassHead(1, "Game.Item", 0x7FFFFFF0).End().b},
     });
 }
 
@@ -620,36 +606,11 @@ TEST_F(BinaryFormatter, ClassesOfLibrariesOrTypesThisProcessDoesNotHaveAreRefuse
                                 .I32(1)
                                 .End()
                                 .b},
-        {"type not registered", Stream()
-                                    .Header()
-                                    .GameLibrary()
-                                    .Rec(Record::ClassWithMembersAndTypes)
-                                    .I32(1)
-                                    .Text("Game.Nope")
-                                    .I32(0)
-                                    .I32(2)
-                                    .End()
-                                    .b},
-        {"type in another unit", Stream()
-                                     .Header()
-                                     .GameLibrary()
-                                     .Rec(Record::ClassWithMembersAndTypes)
-                                     .I32(1)
-                                     .Text("DOJRemotingMetadata.Address")
-                                     .I32(0)
-                                     .I32(2)
-                                     .End()
-                                     .b},
-        {"class record of an array type", Stream()
-                                              .Header()
-                                              .GameLibrary()
-                                              .Rec(Record::ClassWithMembersAndTypes)
-                                              .I32(1)
-                                              .Text("Game.Item[]")
-                                              .I32(0)
-                                              .I32(2)
-                                              .End()
-                                              .b},
+        {"type not registered", Stream().Header().GameLibrary().ClassHead(1, "Game.Nope", 0).I32(2).End().b},
+        {"type in another unit",
+         Stream().Header().GameLibrary().ClassHead(1, "DOJRemotingMetadata.Address", 0).I32(2).End().b},
+        {"class record of an array type",
+         Stream().Header().GameLibrary().ClassHead(1, "Game.Item[]", 0).I32(2).End().b},
         {"array of an unregistered class",
          Stream()
              .Header()
@@ -673,10 +634,7 @@ TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
         {"member missing", Stream()
                                .Header()
                                .GameLibrary()
-                               .Rec(Record::ClassWithMembersAndTypes)
-                               .I32(1)
-                               .Text("Game.Item")
-                               .I32(1)
+                               .ClassHead(1, "Game.Item", 1)
                                .Text("name")
                                .Binary(BinaryType::String)
                                .I32(2)
@@ -686,10 +644,7 @@ TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
         {"member unknown", Stream()
                                .Header()
                                .GameLibrary()
-                               .Rec(Record::ClassWithMembersAndTypes)
-                               .I32(1)
-                               .Text("Game.Item")
-                               .I32(2)
+                               .ClassHead(1, "Game.Item", 2)
                                .Text("name")
                                .Text("cnt")
                                .Binary(BinaryType::String)
@@ -703,10 +658,7 @@ TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
         {"member twice", Stream()
                              .Header()
                              .GameLibrary()
-                             .Rec(Record::ClassWithMembersAndTypes)
-                             .I32(1)
-                             .Text("Game.Item")
-                             .I32(2)
+                             .ClassHead(1, "Game.Item", 2)
                              .Text("name")
                              .Text("name")
                              .Binary(BinaryType::String)
@@ -719,10 +671,7 @@ TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
         {"member of another primitive", Stream()
                                             .Header()
                                             .GameLibrary()
-                                            .Rec(Record::ClassWithMembersAndTypes)
-                                            .I32(1)
-                                            .Text("Game.Item")
-                                            .I32(2)
+                                            .ClassHead(1, "Game.Item", 2)
                                             .Text("name")
                                             .Text("count")
                                             .Binary(BinaryType::String)
@@ -737,10 +686,7 @@ TEST_F(BinaryFormatter, ClassRecordsWhoseMembersDifferFromTheTypesAreRefused) {
         {"enum member of another type", Stream()
                                             .Header()
                                             .GameLibrary()
-                                            .Rec(Record::ClassWithMembersAndTypes)
-                                            .I32(1)
-                                            .Text("Game.Color")
-                                            .I32(1)
+                                            .ClassHead(1, "Game.Color", 1)
                                             .Text("value__")
                                             .Binary(BinaryType::Primitive)
                                             .Primitive(PrimitiveType::Byte)
@@ -770,10 +716,7 @@ TEST_F(BinaryFormatter, ValuesOfAnotherKindThanTheirMemberOrItemAreRefused) {
                                            .b},
         {"boolean of 2", Stream()
                              .Header()
-                             .Rec(Record::SystemClassWithMembersAndTypes)
-                             .I32(1)
-                             .Text("System.Boolean")
-                             .I32(1)
+                             .SystemClassHead(1, "System.Boolean", 1)
                              .Text("m_value")
                              .Binary(BinaryType::Primitive)
                              .Primitive(PrimitiveType::Boolean)
@@ -785,14 +728,10 @@ TEST_F(BinaryFormatter, ValuesOfAnotherKindThanTheirMemberOrItemAreRefused) {
 
 TEST_F(BinaryFormatter, SystemClassesOtherThanABoxedPrimitiveAndDecimalOrDateValuesAreRefused) {
     ExpectRefused({
-        {"system class",
-         Stream().Header().Rec(Record::SystemClassWithMembersAndTypes).I32(1).Text("System.Version").I32(0).End().b},
+        {"system class", Stream().Header().SystemClassHead(1, "System.Version", 0).End().b},
         {"boxed value under another name", Stream()
                                                .Header()
-                                               .Rec(Record::SystemClassWithMembersAndTypes)
-                                               .I32(1)
-                                               .Text("System.Int32")
-                                               .I32(1)
+                                               .SystemClassHead(1, "System.Int32", 1)
                                                .Text("value")
                                                .Binary(BinaryType::Primitive)
                                                .Primitive(PrimitiveType::Int32)
@@ -802,10 +741,7 @@ TEST_F(BinaryFormatter, SystemClassesOtherThanABoxedPrimitiveAndDecimalOrDateVal
         {"decimal",
          Stream()
              .Header()
-             .Rec(Record::SystemClassWithMembersAndTypes)
-             .I32(1)
-             .Text("System.Decimal")
-             .I32(1)
+             .SystemClassHead(1, "System.Decimal", 1)
              .Text("m_value")
              .Binary(BinaryType::Primitive)
              .Primitive(PrimitiveType::Decimal)
@@ -912,10 +848,7 @@ TEST_F(BinaryFormatter, InlineRecordsNestedTooDeeplyAreRefused) {
         Stream s;
         s.Header().GameLibrary();
         // Point (x, y, next): each "next" holds the next Point inline.
-        s.Rec(Record::ClassWithMembersAndTypes)
-            .I32(1)
-            .Text("Game.Point")
-            .I32(3)
+        s.ClassHead(1, "Game.Point", 3)
             .Text("x")
             .Text("y")
             .Text("next")
