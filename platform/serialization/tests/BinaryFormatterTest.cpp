@@ -68,6 +68,12 @@ struct Stream {
             .Primitive(PrimitiveType::Int32)
             .I32(lib);
     }
+    // The start of a BinaryArray record: its id, shape, and one length per dimension.
+    Stream& ArrayHead(int32_t id, BinaryArrayType shape, std::initializer_list<int32_t> lengths) {
+        Rec(Record::BinaryArray).I32(id).Shape(shape).I32(static_cast<int32_t>(lengths.size()));
+        for (int32_t n : lengths) I32(n);
+        return *this;
+    }
     // An object array of `length` items, the root's usual holder here.
     Stream& ObjectArray(int32_t id, int32_t length) { return Rec(Record::ArraySingleObject).I32(id).I32(length); }
     Stream& End() { return Rec(Record::MessageEnd); }
@@ -408,11 +414,7 @@ TEST_F(BinaryFormatter, ArraysOfNullRunsAtSizesAGameKeepsRead) {
          Stream()
              .Header()
              .GameLibrary()
-             .Rec(Record::BinaryArray)
-             .I32(1)
-             .Shape(BinaryArrayType::Single)
-             .I32(1)  // rank
-             .I32(10000)
+             .ArrayHead(1, BinaryArrayType::Single, {10000})
              .Binary(BinaryType::Class)
              .Text("Game.Item")
              .I32(2)
@@ -611,20 +613,15 @@ TEST_F(BinaryFormatter, ClassesOfLibrariesOrTypesThisProcessDoesNotHaveAreRefuse
          Stream().Header().GameLibrary().ClassHead(1, "DOJRemotingMetadata.Address", 0).I32(2).End().b},
         {"class record of an array type",
          Stream().Header().GameLibrary().ClassHead(1, "Game.Item[]", 0).I32(2).End().b},
-        {"array of an unregistered class",
-         Stream()
-             .Header()
-             .GameLibrary()
-             .Rec(Record::BinaryArray)
-             .I32(1)
-             .Shape(BinaryArrayType::Single)
-             .I32(1)  // rank
-             .I32(0)
-             .Binary(BinaryType::Class)
-             .Text("Game.Player")
-             .I32(2)
-             .End()
-             .b},
+        {"array of an unregistered class", Stream()
+                                               .Header()
+                                               .GameLibrary()
+                                               .ArrayHead(1, BinaryArrayType::Single, {0})
+                                               .Binary(BinaryType::Class)
+                                               .Text("Game.Player")
+                                               .I32(2)
+                                               .End()
+                                               .b},
     });
 }
 
@@ -765,31 +762,20 @@ TEST_F(BinaryFormatter, SystemClassesOtherThanABoxedPrimitiveAndDecimalOrDateVal
 
 TEST_F(BinaryFormatter, ArraysOfMoreThanOneSimpleDimensionAreRefused) {
     ExpectRefused({
-        {"jagged array",
-         Stream()
-             .Header()
-             .Rec(Record::BinaryArray)
-             .I32(1)
-             .Shape(BinaryArrayType::Jagged)
-             .I32(1)  // rank
-             .I32(1)
-             .Binary(BinaryType::Object)
-             .Rec(Record::ObjectNull)
-             .End()
-             .b},
-        {"array of rank 2",
-         Stream()
-             .Header()
-             .Rec(Record::BinaryArray)
-             .I32(1)
-             .Shape(BinaryArrayType::Single)
-             .I32(2)  // rank
-             .I32(1)
-             .I32(1)
-             .Binary(BinaryType::Object)
-             .Rec(Record::ObjectNull)
-             .End()
-             .b},
+        {"jagged array", Stream()
+                             .Header()
+                             .ArrayHead(1, BinaryArrayType::Jagged, {1})
+                             .Binary(BinaryType::Object)
+                             .Rec(Record::ObjectNull)
+                             .End()
+                             .b},
+        {"array of rank 2", Stream()
+                                .Header()
+                                .ArrayHead(1, BinaryArrayType::Single, {1, 1})
+                                .Binary(BinaryType::Object)
+                                .Rec(Record::ObjectNull)
+                                .End()
+                                .b},
     });
 }
 
