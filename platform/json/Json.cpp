@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,33 +19,38 @@ ParseError::ParseError(size_t position, std::string reason)
       position_(position),
       reason_(std::move(reason)) {}
 
+namespace {
+
+// The shortest text that reads back as the same number; NaN and infinities,
+// which JSON has not, as 0.
+template <class T>
+void AppendNumber(std::string& out, T v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v)) {
+            out += '0';
+            return;
+        }
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+}  // namespace
+
 void JsonWriter::Int(int64_t v) {
     Separate();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    AppendNumber(out_, v);
 }
 
 void JsonWriter::Double(double v) {
     Separate();
-    if (!std::isfinite(v)) {
-        out_ += '0';
-        return;
-    }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back the same
-    out_.append(buf, r.ptr);
+    AppendNumber(out_, v);
 }
 
 void JsonWriter::Float(float v) {
     Separate();
-    if (!std::isfinite(v)) {
-        out_ += '0';
-        return;
-    }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    AppendNumber(out_, v);
 }
 
 namespace {
