@@ -56,7 +56,7 @@ private:
     void Inline(const Schema& s, const Value& v, Object* o);
 
     std::vector<uint8_t> out_;
-    std::string textBytes_;  // the UTF-8 of the text being written, kept for the next
+    std::string textBytes_;  // the UTF-8 of the text being written; one buffer serves every text
     int32_t nextId_ = 1;
     int depth_ = 0;
     std::unordered_map<const Object*, int32_t> objectIds_;
