@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Orvane.Core/utility/detail/TextOf.h"
+#include "Orvane.Core/utility/Text.h"
 #include "platform/core/String.h"
 #include "platform/core/ToText.h"
 #include "platform/engine/Log.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Orvane.Core/utility/detail/TextOf.h"
 #include "platform/core/String.h"
 #include "platform/core/ToText.h"
 #include "platform/core/Value.h"
@@ -37,6 +36,14 @@ private:
     std::u16string* buffer_;
     std::u16string own_;
 };
+
+// The text of any value Text joins and the log facade shows: the platform's
+// ToText, or a type's own ToText found beside the type.
+template <class T>
+Platform::String TextOf(const T& value) {
+    using Platform::ToText;  // and unqualified, so that a type's own ToText is found next to it
+    return ToText(value);
+}
 
 }  // namespace detail
 
