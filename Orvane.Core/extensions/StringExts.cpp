@@ -1,6 +1,7 @@
 #include "Orvane.Core/extensions/StringExts.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "Orvane.Core/utility/Converter.h"
 #include "platform/core/Culture.h"
@@ -15,7 +16,7 @@ namespace {
 std::u16string UpperUnits(std::u16string_view s) {
     std::u16string out(s);
     for (char16_t& c : out)
-        if (c < 0xD800 || c > 0xDFFF) {
+        if (!U16_IS_SURROGATE(c)) {
             const UChar32 u = u_toupper(c);
             if (u <= 0xFFFF) c = static_cast<char16_t>(u);
         }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Orvane.Core/utility/Text.h"
 #include "platform/core/String.h"
 #include "platform/core/ToText.h"
 #include "platform/engine/Log.h"
@@ -38,15 +39,6 @@ enum class DebugColor : uint8_t {
 // The colour's name as written into a line; a value outside the table is its number.
 Platform::String DebugColorName(DebugColor c);
 
-namespace debug_detail {
-// Unqualified, so a message type's own ToText is found next to it.
-using Platform::ToText;
-template <class M>
-Platform::String TextOf(const M& msg) {
-    return ToText(msg);
-}
-}  // namespace debug_detail
-
 namespace Utility {
 
 class Debug {
@@ -57,35 +49,33 @@ public:
     template <class M>
     static void LogInfo(const M& msg, DebugColor logColor = DebugColor::cyan) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Log, logColor, kLog, false, ::Orvane::debug_detail::TextOf(msg), nullptr);
+        Emit(Platform::LogType::Log, logColor, kLog, false, detail::TextOf(msg), nullptr);
     }
     template <class M>
     static void LogInfo(const M& msg, const Platform::Ref<Platform::EngineObject>& context,
                         DebugColor logColor = DebugColor::cyan) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Log, logColor, kLog, false, ::Orvane::debug_detail::TextOf(msg), context);
+        Emit(Platform::LogType::Log, logColor, kLog, false, detail::TextOf(msg), context);
     }
     template <class M>
     static void LogWarning(const M& msg) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, ::Orvane::debug_detail::TextOf(msg),
-             nullptr);
+        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, detail::TextOf(msg), nullptr);
     }
     template <class M>
     static void LogWarning(const M& msg, const Platform::Ref<Platform::EngineObject>& context) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, ::Orvane::debug_detail::TextOf(msg),
-             context);
+        Emit(Platform::LogType::Warning, DebugColor::orange, kWarning, false, detail::TextOf(msg), context);
     }
     template <class M>
     static void LogError(const M& msg) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Error, DebugColor::red, kError, true, ::Orvane::debug_detail::TextOf(msg), nullptr);
+        Emit(Platform::LogType::Error, DebugColor::red, kError, true, detail::TextOf(msg), nullptr);
     }
     template <class M>
     static void LogError(const M& msg, const Platform::Ref<Platform::EngineObject>& context) {
         if (DisableDebugLog()) return;
-        Emit(Platform::LogType::Error, DebugColor::red, kError, false, ::Orvane::debug_detail::TextOf(msg), context);
+        Emit(Platform::LogType::Error, DebugColor::red, kError, false, detail::TextOf(msg), context);
     }
 
     // The line as written: "<b><color={0}>{1}</color></b>{2}", or with a blank

@@ -19,13 +19,13 @@
 
 namespace Orvane::Utility {
 
-namespace engine_scene_detail {
+namespace detail {
 template <class T>
 void Renumber(std::vector<Platform::Ref<T>>& comps) {
     for (int32_t i = 0, n = static_cast<int32_t>(comps.size()); i < n; ++i)
         comps[static_cast<size_t>(i)]->transform()->SetSiblingIndex(i);
 }
-}  // namespace engine_scene_detail
+}  // namespace detail
 
 // One family of the helpers that Utility::Engine gathers (see Engine.h).
 class EngineScene {
@@ -90,7 +90,7 @@ public:
                                      Platform::Func<K(Platform::Ref<T>)> handler) {
         if (!comps) throw Platform::NullReferenceException();
         Algorithm::SortByAscend(*comps, handler);
-        engine_scene_detail::Renumber(*comps);
+        detail::Renumber(*comps);
     }
 
     // The same, largest key first (Algorithm::SortByDescend).
@@ -99,7 +99,7 @@ public:
                                       Platform::Func<K(Platform::Ref<T>)> handler) {
         if (!comps) throw Platform::NullReferenceException();
         Algorithm::SortByDescend(*comps, handler);
-        engine_scene_detail::Renumber(*comps);
+        detail::Renumber(*comps);
     }
 
     // True when `path` holds a backslash or a slash anywhere; a null text raises

@@ -4,6 +4,7 @@
 
 #include "platform/core/Culture.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Utf.h"
 
 namespace Orvane::Utility {
 
@@ -191,18 +192,7 @@ int32_t Text::SubstringCountWithRegex(const String& context, const String& word)
 
 int32_t Text::GetUTF8Length(const String& context) {
     if (context.IsNull()) throw Platform::ArgumentNullException("s");
-    const std::u16string_view s = context.View();
-    int32_t n = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i];
-        if (c < 0x80) n += 1;
-        else if (c < 0x800) n += 2;
-        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            n += 4;
-            ++i;
-        } else n += 3;  // other BMP units, and unpaired surrogates as U+FFFD
-    }
-    return n;
+    return static_cast<int32_t>(Platform::Utf::Utf8Length(context.View()));  // an unpaired surrogate as U+FFFD
 }
 
 bool Text::StringContans(const String& context, const std::vector<String>& values) {

@@ -37,9 +37,11 @@ private:
     std::u16string own_;
 };
 
+// The text of any value Text joins and the log facade shows: the platform's
+// ToText, or a type's own ToText found beside the type.
 template <class T>
 Platform::String TextOf(const T& value) {
-    using Platform::ToText;
+    using Platform::ToText;  // and unqualified, so that a type's own ToText is found next to it
     return ToText(value);
 }
 

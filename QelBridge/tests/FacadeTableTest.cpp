@@ -34,8 +34,8 @@ Ombrix::OmbrixLogEventInfo SampleEvent() {
     return e;
 }
 
-std::string B(bool b) { return b ? "true" : "false"; }
-std::string S(const String& s) { return s.IsNull() ? "<null>" : s.ToUtf8(); }
+std::string BoolText(bool b) { return b ? "true" : "false"; }
+std::string TextOrNull(const String& s) { return s.IsNull() ? "<null>" : s.ToUtf8(); }
 
 struct Row {
     const char* cls;
@@ -52,106 +52,120 @@ std::vector<Row> Rows() {
     static const Ombrix::OmbrixLogEventInfo ev = SampleEvent();
     const String payJson = Platform::Json::RecordToJson(&pay);
     const String evJson = Platform::Json::RecordToJson(&ev);
-    const char* O = "OAuthBridgeHelper";
-    const char* A = "AppManagerBridgeHelper";
-    const char* U = "UserCenterBridgeHelper";
-    const char* N = "AnalyticsBridgeHelper";
-    const char* R = "RemoteBridgeHelper";
-    auto v = [](auto f) {
+    // The Java helper classes that several rows call.
+    const char* oauth = "OAuthBridgeHelper";
+    const char* appManager = "AppManagerBridgeHelper";
+    const char* userCenter = "UserCenterBridgeHelper";
+    const char* analytics = "AnalyticsBridgeHelper";
+    const char* remote = "RemoteBridgeHelper";
+    // A call without a result, as a row's call that gives the empty text.
+    auto noResult = [](auto f) {
         return [f] {
             f();
             return std::string();
         };
     };
     return {
-        {O, "doLogin", {"boolean"}, {"true"}, nullptr, v([] { OAuthBridge::DoLogin(true); })},
-        {O, "doQuickLogin", {}, {}, nullptr, v([] { OAuthBridge::DoQuickLogin(); })},
-        {O, "doLogout", {"String"}, {"ch-a"}, nullptr, v([] { OAuthBridge::DoLogout(String("ch-a")); })},
-        {O, "doMobileLogin", {"boolean"}, {"false"}, nullptr, v([] { OAuthBridge::DoMobileLogin(false); })},
-        {O, "doChannelQuickLogin", {"String"}, {"ch-b"}, nullptr, v([] {
+        {oauth, "doLogin", {"boolean"}, {"true"}, nullptr, noResult([] { OAuthBridge::DoLogin(true); })},
+        {oauth, "doQuickLogin", {}, {}, nullptr, noResult([] { OAuthBridge::DoQuickLogin(); })},
+        {oauth, "doLogout", {"String"}, {"ch-a"}, nullptr, noResult([] { OAuthBridge::DoLogout(String("ch-a")); })},
+        {oauth, "doMobileLogin", {"boolean"}, {"false"}, nullptr, noResult([] { OAuthBridge::DoMobileLogin(false); })},
+        {oauth, "doChannelQuickLogin", {"String"}, {"ch-b"}, nullptr, noResult([] {
              OAuthBridge::DoChannelQuickLogin(String("ch-b"));
          })},
-        {O, "doBind", {}, {}, nullptr, v([] { OAuthBridge::DoBind(); })},
-        {O, "doQuickBind", {"String"}, {"ch-c"}, nullptr, v([] { OAuthBridge::DoQuickBind(String("ch-c")); })},
-        {O, "doUnBind", {}, {}, nullptr, v([] { OAuthBridge::DoUnBind(); })},
-        {O, "doQuickUnBind", {"String"}, {"ch-d"}, nullptr, v([] { OAuthBridge::DoQuickUnBind(String("ch-d")); })},
-        {O, "refreshOAuthToken", {"String"}, {"u-1"}, nullptr, v([] {
+        {oauth, "doBind", {}, {}, nullptr, noResult([] { OAuthBridge::DoBind(); })},
+        {oauth, "doQuickBind", {"String"}, {"ch-c"}, nullptr, noResult([] {
+             OAuthBridge::DoQuickBind(String("ch-c"));
+         })},
+        {oauth, "doUnBind", {}, {}, nullptr, noResult([] { OAuthBridge::DoUnBind(); })},
+        {oauth, "doQuickUnBind", {"String"}, {"ch-d"}, nullptr, noResult([] {
+             OAuthBridge::DoQuickUnBind(String("ch-d"));
+         })},
+        {oauth, "refreshOAuthToken", {"String"}, {"u-1"}, nullptr, noResult([] {
              OAuthBridge::RefreshOAuthToken(String("u-1"));
          })},
-        {O, "isInitSuccess", {}, {}, "true", [] { return B(OAuthBridge::IsInitSuccess()); }},
-        {O, "getDeviceId", {}, {}, "dev-9", [] { return S(OAuthBridge::GetDeviceId()); }},
-        {O, "setSPM", {"String"}, {"a.b.c"}, nullptr, v([] { OAuthBridge::SetSPM(String("a.b.c")); })},
-        {O, "getBindingInfo", {}, {}, nullptr, v([] { OAuthBridge::GetBindingInfo(); })},
-        {"IAPBridgeHelper", "doPay", {"String"}, {payJson}, nullptr, v([] { IAPBridge::DoPay(&pay); })},
+        {oauth, "isInitSuccess", {}, {}, "true", [] { return BoolText(OAuthBridge::IsInitSuccess()); }},
+        {oauth, "getDeviceId", {}, {}, "dev-9", [] { return TextOrNull(OAuthBridge::GetDeviceId()); }},
+        {oauth, "setSPM", {"String"}, {"a.b.c"}, nullptr, noResult([] { OAuthBridge::SetSPM(String("a.b.c")); })},
+        {oauth, "getBindingInfo", {}, {}, nullptr, noResult([] { OAuthBridge::GetBindingInfo(); })},
+        {"IAPBridgeHelper", "doPay", {"String"}, {payJson}, nullptr, noResult([] { IAPBridge::DoPay(&pay); })},
         {"ComplianceBridgeHelper",
          "getComplianceState",
          {},
          {},
          "true",
-         [] { return B(ComplianceBridge::GetComplianceState()); }},
-        {A, "checkUpdate", {}, {}, nullptr, v([] { AppManagerBridge::CheckUpdate(); })},
-        {A, "checkNoticeInfo", {}, {}, nullptr, v([] { AppManagerBridge::CheckNoticeInfo(); })},
-        {A, "showNoticeInfo", {}, {}, nullptr, v([] { AppManagerBridge::ShowNoticeInfo(); })},
-        {A, "startWatchNetSpeed", {}, {}, nullptr, v([] { AppManagerBridge::StartWatchNetSpeed(); })},
-        {A, "stopWatchNetSpeed", {}, {}, nullptr, v([] { AppManagerBridge::StopWatchNetSpeed(); })},
-        {A, "getChannelName", {}, {}, "chan", [] { return S(AppManagerBridge::GetChannelName()); }},
-        {A, "doExitChannel", {}, {}, nullptr, v([] { AppManagerBridge::DoExitChannel(); })},
-        {A, "getDeviceName", {}, {}, "phone", [] { return S(AppManagerBridge::GetDeviceName()); }},
-        {A, "openMarket", {}, {}, nullptr, v([] { AppManagerBridge::OpenMarket(); })},
-        {A, "getAPIStage", {}, {}, "prod", [] { return S(AppManagerBridge::GetAPIStage()); }},
-        {U, "showUserCenter", {}, {}, nullptr, v([] { UserCenterBridge::ShowUserCenter(); })},
-        {U, "gotoReview", {}, {}, nullptr, v([] { OmbrixBridge::GotoReview(); })},
-        {U, "vibrator", {"long"}, {"5"}, nullptr, v([] { OmbrixBridge::Vibrator(5); })},
-        {U, "vibratorByTimings", {"long[]", "int"}, {"[100, 200]", "-1"}, nullptr, v([] {
+         [] { return BoolText(ComplianceBridge::GetComplianceState()); }},
+        {appManager, "checkUpdate", {}, {}, nullptr, noResult([] { AppManagerBridge::CheckUpdate(); })},
+        {appManager, "checkNoticeInfo", {}, {}, nullptr, noResult([] { AppManagerBridge::CheckNoticeInfo(); })},
+        {appManager, "showNoticeInfo", {}, {}, nullptr, noResult([] { AppManagerBridge::ShowNoticeInfo(); })},
+        {appManager, "startWatchNetSpeed", {}, {}, nullptr, noResult([] { AppManagerBridge::StartWatchNetSpeed(); })},
+        {appManager, "stopWatchNetSpeed", {}, {}, nullptr, noResult([] { AppManagerBridge::StopWatchNetSpeed(); })},
+        {appManager, "getChannelName", {}, {}, "chan", [] { return TextOrNull(AppManagerBridge::GetChannelName()); }},
+        {appManager, "doExitChannel", {}, {}, nullptr, noResult([] { AppManagerBridge::DoExitChannel(); })},
+        {appManager, "getDeviceName", {}, {}, "phone", [] { return TextOrNull(AppManagerBridge::GetDeviceName()); }},
+        {appManager, "openMarket", {}, {}, nullptr, noResult([] { AppManagerBridge::OpenMarket(); })},
+        {appManager, "getAPIStage", {}, {}, "prod", [] { return TextOrNull(AppManagerBridge::GetAPIStage()); }},
+        {userCenter, "showUserCenter", {}, {}, nullptr, noResult([] { UserCenterBridge::ShowUserCenter(); })},
+        {userCenter, "gotoReview", {}, {}, nullptr, noResult([] { OmbrixBridge::GotoReview(); })},
+        {userCenter, "vibrator", {"long"}, {"5"}, nullptr, noResult([] { OmbrixBridge::Vibrator(5); })},
+        {userCenter, "vibratorByTimings", {"long[]", "int"}, {"[100, 200]", "-1"}, nullptr, noResult([] {
              OmbrixBridge::Vibrator({100, 200}, -1);
          })},
-        {U, "getAppVersion", {}, {}, "2.3.4", [] { return S(OmbrixBridge::GetAppVersion()); }},
-        {U, "exitApp", {}, {}, nullptr, v([] { OmbrixBridge::ExitApp(); })},
-        {"AdsBridgeHelper", "showAd", {"String"}, {"{}"}, nullptr, v([] {
+        {userCenter, "getAppVersion", {}, {}, "2.3.4", [] { return TextOrNull(OmbrixBridge::GetAppVersion()); }},
+        {userCenter, "exitApp", {}, {}, nullptr, noResult([] { OmbrixBridge::ExitApp(); })},
+        {"AdsBridgeHelper", "showAd", {"String"}, {"{}"}, nullptr, noResult([] {
              Ombrix::OmbrixADSInfo ad;
              OmbrixBridge::ShowAd(&ad);
          })},
-        {"PushBridgeHelper", "push", {"String"}, {"raw, not JSON"}, nullptr, v([] {
+        {"PushBridgeHelper", "push", {"String"}, {"raw, not JSON"}, nullptr, noResult([] {
              OmbrixBridge::Push(String("raw, not JSON"));
          })},
-        {N, "logEvent", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::LogEvent(&ev); })},
-        {N, "logTimedEventBegin", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::LogTimedEventBegin(&ev); })},
-        {N, "logTimedEventEnd", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::LogTimedEventEnd(&ev); })},
-        {N, "setUserProperties", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::SetUserProperties(&ev); })},
-        {N, "setSharedProperties", {"String"}, {evJson}, nullptr, v([] { OmbrixBridge::SetSharedProperties(&ev); })},
+        {analytics, "logEvent", {"String"}, {evJson}, nullptr, noResult([] { OmbrixBridge::LogEvent(&ev); })},
+        {analytics, "logTimedEventBegin", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::LogTimedEventBegin(&ev);
+         })},
+        {analytics, "logTimedEventEnd", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::LogTimedEventEnd(&ev);
+         })},
+        {analytics, "setUserProperties", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::SetUserProperties(&ev);
+         })},
+        {analytics, "setSharedProperties", {"String"}, {evJson}, nullptr, noResult([] {
+             OmbrixBridge::SetSharedProperties(&ev);
+         })},
         {"CustomerBridgeHelper",
          "customerService",
          {"String"},
          {"{\"userId\":\"u\",\"clickView\":\"\",\"channel\":\"\",\"userName\":\"\",\"appId\":4294967296}"},
          nullptr,
-         v([] {
+         noResult([] {
              Ombrix::OmbrixUserInfo u;
              u.userId = String("u");
              u.appId = 4294967296;
              OmbrixBridge::CustomerService(&u);
          })},
-        {R, "remoteConfig", {"String"}, {"{\"group\":\"g\",\"version\":2}"}, nullptr, v([] {
+        {remote, "remoteConfig", {"String"}, {"{\"group\":\"g\",\"version\":2}"}, nullptr, noResult([] {
              ConfigRecord c;
              c.group = String("g");
              c.version = 2;
              OmbrixBridge::RemoteConfig(&c);
          })},
-        {R,
+        {remote,
          "getString",
          {"String"},
          {"key-1"},
          "value-1",
-         [] { return S(OmbrixBridge::GetRemoteString(String("key-1"))); }},
-        {R,
+         [] { return TextOrNull(OmbrixBridge::GetRemoteString(String("key-1"))); }},
+        {remote,
          "getBoolean",
          {"String"},
          {"key-2"},
          "true",
-         [] { return B(OmbrixBridge::GetRemoteBoolean(String("key-2"))); }},
-        {"WebBridgeHelper", "openWebLink", {"String"}, {"https://example.invalid/a?b=1"}, nullptr, v([] {
+         [] { return BoolText(OmbrixBridge::GetRemoteBoolean(String("key-2"))); }},
+        {"WebBridgeHelper", "openWebLink", {"String"}, {"https://example.invalid/a?b=1"}, nullptr, noResult([] {
              OmbrixBridge::OpenWebLink(String("https://example.invalid/a?b=1"));
          })},
-        {"WebBridgeHelper", "showWebScene", {"String"}, {"https://example.invalid/s"}, nullptr, v([] {
+        {"WebBridgeHelper", "showWebScene", {"String"}, {"https://example.invalid/s"}, nullptr, noResult([] {
              OmbrixBridge::ShowWebScene(String("https://example.invalid/s"));
          })},
     };

@@ -189,7 +189,7 @@ TEST_F(WebViewLifecycle, AFailedCreationLeavesNoViewForGood) {
     EXPECT_EQ(Calls().size(), 1u) << "only the failed creation reached Java";
     // The texture was made before the call: a picture still shows.
     view->OnGetQELWebViewBitmap(
-        WebViewTest::BitmapText(0, WebViewTest::MakePng(2, 2, [](int, int) { return Color32(1, 2, 3, 255); })));
+        WebViewTest::BitmapText(0, PlatformTest::EncodePng(2, 2, [](int, int) { return Color32(1, 2, 3, 255); })));
     EXPECT_EQ(image->texture()->width(), 2);
 }
 
@@ -245,7 +245,7 @@ TEST_F(WebViewLifecycle, ADestroyedCameraStopsThePass) {
 TEST_F(WebViewLifecycle, DestroyingTheComponentDestroysTheTextureThenRemovesTheView) {
     Ref<WebView> view = MakeWebView("Browser");
     Frame();
-    const std::vector<uint8_t> png = WebViewTest::MakePng(3, 1, [](int, int) { return Color32(9, 9, 9, 255); });
+    const std::vector<uint8_t> png = PlatformTest::EncodePng(3, 1, [](int, int) { return Color32(9, 9, 9, 255); });
     view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, png));
     Ref<Texture> texture = image->texture();
     ASSERT_TRUE(texture);

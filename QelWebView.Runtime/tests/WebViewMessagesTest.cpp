@@ -154,7 +154,7 @@ TEST_F(WebViewMessages, EachEventHearsOnlyItsOwnMessage) {
 // ---- still pictures ----
 
 std::vector<uint8_t> Checker(int w, int h) {
-    return WebViewTest::MakePng(
+    return PlatformTest::EncodePng(
         w, h, [](int x, int y) { return (x + y) % 2 ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 128); });
 }
 
@@ -179,7 +179,9 @@ TEST_F(WebViewMessages, AValidPictureShowsOpaqueOnTheRawImageWithItsOwnSize) {
 
 TEST_F(WebViewMessages, AJpegPictureShowsToo) {
     Ref<WebView> view = CreatedView();
-    view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, WebViewTest::MakeJpeg(16, 8, 200)));
+    // One grey level: JPEG is lossy, but a flat picture decodes to within a step or two of it.
+    const auto grey = PlatformTest::PixelsOf(16, 8, [](int, int) { return Color32(200, 200, 200, 255); });
+    view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, PlatformTest::EncodeJpeg(16, 8, grey, 75)));
     Ref<Texture2D> shown = image->texture().As<Texture2D>();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width(), 16);
@@ -228,7 +230,7 @@ TEST_F(WebViewMessages, APictureThatDoesNotDecodeStillTurnsTheRawImageOpaqueOver
 TEST_F(WebViewMessages, APictureBeyondTheSizeCapIsRefusedWithoutTakingItsMemory) {
     Ref<WebView> view = CreatedView();
     // A valid header claiming 100000 x 100000 pixels, with a single row of data.
-    std::vector<uint8_t> huge = WebViewTest::MakePng(1, 1, [](int, int) { return Color32(0, 0, 0, 255); });
+    std::vector<uint8_t> huge = PlatformTest::EncodePng(1, 1, [](int, int) { return Color32(0, 0, 0, 255); });
     // Patch width and height in IHDR (bytes 16..23) and fix its CRC.
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) huge[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));

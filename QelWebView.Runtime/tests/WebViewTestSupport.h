@@ -4,12 +4,6 @@
 // rect transform, a raw image and the component, and the stand-in's call log as
 // text lines such as `_updateQELWebViewSize(1, 540, 960, 100, 100)`.
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 #include <memory>
 #include <string>
@@ -30,6 +24,7 @@
 #include "platform/java/JavaVm.h"
 #include "platform/java/detail/JavaTesting.h"
 #include "platform/tests/EngineFixture.h"
+#include "platform/tests/ImageFiles.h"
 
 namespace WebViewTest {
 
@@ -41,56 +36,6 @@ inline void EnsureVm() {
     settings.lookupPath = {QEL_WEBVIEW_STANDIN_JAR_PATH};
     settings.options = {"-Xmx256m", "-Djava.awt.headless=true"};
     Platform::Java::JavaVm::Start(settings);
-}
-
-// A PNG of width x height whose pixel (x, y), top row first, is pixel(x, y).
-template <class F>
-std::vector<uint8_t> MakePng(int width, int height, F pixel) {
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Platform::Color32 c = pixel(x, y);
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(width);
-    img.height = static_cast<png_uint_32>(height);
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
-    out.resize(size);
-    return out;
-}
-
-// A JPEG of width x height in one grey level (JPEG is lossy; a flat picture
-// decodes to within a step or two of its level).
-inline std::vector<uint8_t> MakeJpeg(int width, int height, uint8_t grey) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3, grey);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<uint8_t> out(mem, mem + size);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
 }
 
 inline std::string Base64Of(const std::vector<uint8_t>& bytes) {

@@ -1,42 +1,21 @@
 #include "platform/core/String.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
 
 #include "platform/core/Errors.h"
+#include "platform/core/Utf.h"
 
 namespace Platform {
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    std::u16string out(utf8.size(), u'\0');
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) throw FormatException("Text could not be converted from UTF-8.");
-    out.resize(static_cast<size_t>(written));
-    return out;
-}
+std::u16string Utf8ToUtf16(std::string_view utf8) { return Utf::FromUtf8(utf8); }
 
 std::string Utf16ToUtf8(std::u16string_view units) {
-    if (units.empty()) return {};
-    // ASCII, the common case (record texts, Base64), narrows unit by unit.
-    char16_t any = 0;
-    for (char16_t c : units) any |= c;
-    if (any < 0x80) return std::string(units.begin(), units.end());
-    std::string out(units.size() * 3, '\0');
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, units.data(),
-                       static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) throw FormatException("Text could not be converted to UTF-8.");
-    out.resize(static_cast<size_t>(written));
+    std::string out;
+    Utf::AppendUtf8(units, out);
     return out;
 }
 

@@ -2,7 +2,8 @@
 // The text codec of files: UTF-8 without a byte-order mark on the way out;
 // on the way in either plain UTF-8 or, with byte-order-mark detection, UTF-8,
 // UTF-16 or UTF-32 of either byte order. Never raises on bad input: every
-// maximal invalid sequence, lone surrogate or out-of-range unit reads as U+FFFD.
+// maximal invalid sequence, lone surrogate or out-of-range unit reads as U+FFFD
+// (the platform's one codec, platform/core/Utf.h, does the work).
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <unicode/utf16.h>
+
+#include "platform/core/Utf.h"
 
 namespace Platform::Json {
 
@@ -15,33 +19,38 @@ ParseError::ParseError(size_t position, std::string reason)
       position_(position),
       reason_(std::move(reason)) {}
 
+namespace {
+
+// The shortest text that reads back as the same number; NaN and infinities,
+// which JSON has not, as 0.
+template <class T>
+void AppendNumber(std::string& out, T v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v)) {
+            out += '0';
+            return;
+        }
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+}  // namespace
+
 void JsonWriter::Int(int64_t v) {
     Separate();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    AppendNumber(out_, v);
 }
 
 void JsonWriter::Double(double v) {
     Separate();
-    if (!std::isfinite(v)) {
-        out_ += '0';
-        return;
-    }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back the same
-    out_.append(buf, r.ptr);
+    AppendNumber(out_, v);
 }
 
 void JsonWriter::Float(float v) {
     Separate();
-    if (!std::isfinite(v)) {
-        out_ += '0';
-        return;
-    }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    AppendNumber(out_, v);
 }
 
 namespace {
@@ -67,39 +76,21 @@ void AppendEscapedAscii(std::string& out, char32_t c) {
     out += static_cast<char>(c);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        AppendEscapedAscii(out, c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 void JsonWriter::Text(const String& s) {
     Separate();
     out_ += '"';
-    auto v = s.View();
-    for (size_t i = 0; i < v.size(); ++i) {
-        char32_t c = v[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (v[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    const std::u16string_view v = s.View();
+    for (size_t i = 0; i < v.size();) {
+        if (v[i] < 0x80) {
+            AppendEscapedAscii(out_, v[i++]);
+            continue;
         }
-        AppendUtf8(out_, c);
+        // A run of other characters goes to UTF-8 whole, so that a pair stays a pair.
+        const size_t start = i;
+        while (i < v.size() && v[i] >= 0x80) ++i;
+        Utf::AppendUtf8(v.substr(start, i - start), out_);  // a lone surrogate becomes U+FFFD
     }
     out_ += '"';
 }
@@ -116,14 +107,6 @@ void JsonWriter::Text(std::string_view utf8) {
 }
 
 namespace detail {
-
-String TextFromUtf8(std::string_view utf8) {
-    unsigned char any = 0;
-    for (char c : utf8) any |= static_cast<unsigned char>(c);
-    if (any >= 0x80) return String(utf8);
-    std::u16string units(utf8.begin(), utf8.end());  // ASCII widens unit by unit
-    return String(std::move(units));
-}
 
 bool FitsInt32(const Scalar& v, int32_t& out) {
     if (v.kind == Scalar::Kind::Int && v.i >= std::numeric_limits<int32_t>::min() &&
@@ -198,14 +181,13 @@ void ReplaceLoneSurrogateEscapes(std::string& s) {
                 ++i;  // the escaped character, whatever it is
                 continue;
             }
-            if (v >= 0xD800 && v <= 0xDBFF) {
-                int low = EscapeAt(s, i + 6);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
+            if (U16_IS_LEAD(v)) {
+                if (U16_IS_TRAIL(EscapeAt(s, i + 6))) {
                     i += 11;
                     continue;
                 }
                 s.replace(i, 6, "\\uFFFD");
-            } else if (v >= 0xDC00 && v <= 0xDFFF) {
+            } else if (U16_IS_TRAIL(v)) {
                 s.replace(i, 6, "\\uFFFD");
             }
             i += 5;

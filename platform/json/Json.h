@@ -138,7 +138,6 @@ struct IsSharedRecord<std::shared_ptr<R>> : std::bool_constant<Record<R>> {
     using type = R;
 };
 
-String TextFromUtf8(std::string_view utf8);
 bool FitsInt32(const Scalar& v, int32_t& out);
 bool FitsInt64(const Scalar& v, int64_t& out);
 bool FitsDouble(const Scalar& v, double& out);
@@ -150,7 +149,7 @@ template <class M>
 void SetValue(M& f, const Scalar& v) {
     using K = Scalar::Kind;
     if constexpr (std::is_same_v<M, String>) {
-        if (v.kind == K::Text) f = TextFromUtf8(v.text);
+        if (v.kind == K::Text) f = String(v.text);
         else if (v.kind == K::Null) f = String();
     } else if constexpr (std::is_same_v<M, bool>) {
         if (v.kind == K::Bool) f = v.b;

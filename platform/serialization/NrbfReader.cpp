@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/Utf.h"
 #include "platform/serialization/BinaryFormatter.h"
 #include "platform/serialization/NrbfFormat.h"
 
@@ -44,6 +45,8 @@ constexpr int32_t kMaxMembers = 4096;
 [[noreturn]] void Fail(const String& why) {
     throw SerializationException(String("Not a valid object-graph stream: ") + why);
 }
+
+[[noreturn]] void FailCut() { Fail("the stream ends inside a record"); }
 
 // A member's type as the record states it, before it is matched to the registry.
 struct StatedType {
@@ -83,7 +86,7 @@ public:
 private:
     size_t Left() const noexcept { return static_cast<size_t>(end_ - p_); }
     void Need(size_t n) const {
-        if (Left() < n) Fail("the stream ends inside a record");
+        if (Left() < n) FailCut();
     }
     uint8_t U8() {
         Need(1);
@@ -100,6 +103,7 @@ private:
     int32_t I32() { return Raw<int32_t>(); }
     int32_t Count();  // a length or count: not negative, at most the bytes left
     String Text();
+    char16_t Character();  // one UTF-16 unit in UTF-8, within the 16-bit range and not a surrogate
     // Takes `bytes` of the result's memory budget, or refuses the stream.
     void Charge(size_t bytes);
 
@@ -179,6 +183,18 @@ String Reader::Text() {
     return s;
 }
 
+char16_t Reader::Character() {
+    const Utf::UnitRead read = Utf::ReadUnit(std::span<const uint8_t>(p_, Left()));
+    switch (read.status) {
+        case Utf::UnitStatus::Ok: break;
+        case Utf::UnitStatus::NotOneUnit: Fail("a character is not one UTF-8 character of 16 bits");
+        case Utf::UnitStatus::Invalid: Fail("a character is not valid UTF-8");
+        case Utf::UnitStatus::Truncated: FailCut();
+    }
+    p_ += read.length;
+    return read.unit;
+}
+
 PrimitiveType Reader::PrimitiveCode() {
     auto code = static_cast<PrimitiveType>(U8());
     if (code == PrimitiveType::Decimal || code == PrimitiveType::TimeSpan || code == PrimitiveType::DateTime)
@@ -218,21 +234,7 @@ Value Reader::Primitive(PrimitiveType code) {
         case PrimitiveType::UInt64: return Value(Raw<uint64_t>());
         case PrimitiveType::Single: return Value(Raw<float>());
         case PrimitiveType::Double: return Value(Raw<double>());
-        case PrimitiveType::Char: {
-            // One character in UTF-8, within the 16-bit range and not a surrogate.
-            uint8_t b0 = U8();
-            if (b0 < 0x80) return Value(static_cast<char16_t>(b0));
-            int more = (b0 >= 0xC2 && b0 <= 0xDF) ? 1 : (b0 >= 0xE0 && b0 <= 0xEF) ? 2 : -1;
-            if (more < 0) Fail("a character is not one UTF-8 character of 16 bits");
-            uint32_t c = b0 & (more == 1 ? 0x1F : 0x0F);
-            for (int i = 0; i < more; ++i) {
-                uint8_t b = U8();
-                if ((b & 0xC0) != 0x80) Fail("a character is not valid UTF-8");
-                c = (c << 6) | (b & 0x3F);
-            }
-            if ((more == 2 && c < 0x800) || (c >= 0xD800 && c <= 0xDFFF)) Fail("a character is not valid UTF-8");
-            return Value(static_cast<char16_t>(c));
-        }
+        case PrimitiveType::Char: return Value(Character());
         default: Fail("a primitive type code is invalid");
     }
 }

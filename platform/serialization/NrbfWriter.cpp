@@ -6,10 +6,12 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/core/Utf.h"
 #include "platform/serialization/BinaryFormatter.h"
 #include "platform/serialization/NrbfFormat.h"
 
@@ -54,6 +56,7 @@ private:
     void Inline(const Schema& s, const Value& v, Object* o);
 
     std::vector<uint8_t> out_;
+    std::string textBytes_;  // the UTF-8 of the text being written; one buffer serves every text
     int32_t nextId_ = 1;
     int depth_ = 0;
     std::unordered_map<const Object*, int32_t> objectIds_;
@@ -84,16 +87,10 @@ void Writer::Text(std::string_view utf8) {
 
 // A lone surrogate has no UTF-8 form; writing U+FFFD instead would change the text unseen.
 void Writer::Text(const String& s) {
-    std::u16string_view units = s.View();
-    for (size_t i = 0; i < units.size(); ++i) {
-        char16_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            throw SerializationException(String("A text with a lone surrogate cannot be written."));
-        }
-    }
-    Text(std::string_view(s.ToUtf8()));
+    textBytes_.clear();
+    if (!Utf::AppendUtf8(s.View(), textBytes_, Utf::LoneSurrogate::Refuse))
+        throw SerializationException(String("A text with a lone surrogate cannot be written."));
+    Text(std::string_view(textBytes_));
 }
 
 void Writer::Primitive(PrimitiveType code, const Value& v) {
@@ -111,19 +108,9 @@ void Writer::Primitive(PrimitiveType code, const Value& v) {
         case PrimitiveType::Double: Raw(v.Get<double>()); return;
         case PrimitiveType::Char: {
             // One character as UTF-8; a lone surrogate has no such form.
-            char16_t c = v.Get<char16_t>();
-            if (c >= 0xD800 && c <= 0xDFFF)
+            const char16_t c = v.Get<char16_t>();
+            if (!Utf::AppendUtf8(std::u16string_view(&c, 1), out_, Utf::LoneSurrogate::Refuse))
                 throw SerializationException(String("A lone surrogate cannot be written as a character."));
-            if (c < 0x80) {
-                U8(static_cast<uint8_t>(c));
-            } else if (c < 0x800) {
-                U8(static_cast<uint8_t>(0xC0 | (c >> 6)));
-                U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-            } else {
-                U8(static_cast<uint8_t>(0xE0 | (c >> 12)));
-                U8(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-                U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-            }
             return;
         }
         default: throw SerializationException(String("A primitive of this kind cannot be written."));

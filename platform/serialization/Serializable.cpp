@@ -31,7 +31,7 @@ void AddSystemArray(CodeUnit& unit) {
     const Type& t = TypeRegistry::Register<Array<T>>(unit, "System", element.Name() + String("[]"))
                         .template Base<ArrayBase>()
                         .Get();
-    Detail::AddArrayType(t, element, [] { return std::make_shared<Array<T>>(); });
+    detail::AddArrayType(t, element, [] { return std::make_shared<Array<T>>(); });
 }
 
 // Runs when the library is loaded: the mark's own kind and the arrays of the
@@ -109,7 +109,7 @@ std::shared_ptr<ArrayBase> CreateArray(const Type& arrayType, int32_t length) {
     return a;
 }
 
-void Detail::AddArrayType(const Type& arrayType, const Type& element,
+void detail::AddArrayType(const Type& arrayType, const Type& element,
                           std::function<std::shared_ptr<ArrayBase>()> factory) {
     std::lock_guard lock(Tab().mutex);
     Tab().byArray[&arrayType] = ArrayEntry{&element, std::move(factory)};

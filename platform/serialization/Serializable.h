@@ -107,7 +107,7 @@ const Type* ArrayTypeOf(const Type& element);
 const Type* ElementTypeOf(const Type& arrayType);
 std::shared_ptr<ArrayBase> CreateArray(const Type& arrayType, int32_t length);
 
-namespace Detail {
+namespace detail {
 void AddArrayType(const Type& arrayType, const Type& element, std::function<std::shared_ptr<ArrayBase>()> factory);
 }
 
@@ -127,7 +127,7 @@ const Type& RegisterArrayOf() {
                         : TypeRegistry::Register<A>(unit, element.Namespace(), element.Name() + String("[]"))
                               .template Base<ArrayBase>()
                               .Get();
-    Detail::AddArrayType(t, element, [] { return std::make_shared<A>(); });
+    detail::AddArrayType(t, element, [] { return std::make_shared<A>(); });
     return t;
 }
 

@@ -3,6 +3,7 @@
 // seeds. Pixels are 8-bit RGBA, top row first, as the files store them.
 #include <png.h>
 
+#include <concepts>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,20 @@ inline std::vector<uint8_t> MakeTestPixels(int w, int h) {
             p[1] = static_cast<uint8_t>(y * 255 / (h > 1 ? h - 1 : 1));
             p[2] = static_cast<uint8_t>((x + y) % 2 ? 200 : 40);
             p[3] = static_cast<uint8_t>(y == 0 ? 128 : 255);
+        }
+    return px;
+}
+
+// The pixels of a w x h picture, top row first, whose pixel (x, y) is
+// pixel(x, y): anything with 8-bit r, g, b and a.
+template <std::invocable<int, int> F>
+std::vector<uint8_t> PixelsOf(int w, int h, F pixel) {
+    std::vector<uint8_t> px;
+    px.reserve(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto c = pixel(x, y);
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
         }
     return px;
 }
@@ -48,6 +63,11 @@ inline std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& 
 }
 
 inline std::vector<uint8_t> EncodePng(int w, int h) { return EncodePng(w, h, MakeTestPixels(w, h)); }
+
+template <std::invocable<int, int> F>
+std::vector<uint8_t> EncodePng(int w, int h, F pixel) {
+    return EncodePng(w, h, PixelsOf(w, h, pixel));
+}
 
 // Baseline (or progressive) JPEG of the RGB channels, at the given quality.
 inline std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba, int quality = 95,

@@ -81,6 +81,36 @@ TEST(JsonWriterTest, NonFiniteNumbersAreZeroAndLoneSurrogatesBecomeReplacementCh
     EXPECT_NE(j.find("\"d\":0,\"f\":0}"), std::string::npos) << j;
 }
 
+// Units as the writer meets them: ASCII escaped where JSON needs it, the rest
+// as UTF-8, each lone surrogate as U+FFFD where it stands.
+TEST(JsonWriterTest, TextsAreWrittenAsUtf8WithEachLoneSurrogateReplacedWhereItStands) {
+    struct Case {
+        const char* name;
+        std::u16string units;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"empty", u"", "\"\""},
+        {"escapes between other characters", u"\u00e9\"\u4e2d\n\U0001F600\\",
+         "\"\xC3\xA9\\\"\xE4\xB8\xAD\\n\xF0\x9F\x98\x80\\\\\""},
+        {"a high surrogate ending the text", {u'a', char16_t(0xD83D)}, "\"a\xEF\xBF\xBD\""},
+        {"a high surrogate before ASCII",
+         {char16_t(0xD83D), u'a'},
+         "\"\xEF\xBF\xBD"
+         "a\""},
+        {"a high surrogate before another character", {char16_t(0xD83D), u'\u00e9'}, "\"\xEF\xBF\xBD\xC3\xA9\""},
+        {"a pair in the wrong order", {char16_t(0xDE00), char16_t(0xD83D)}, "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"two high surrogates and a low one",
+         {char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)},
+         "\"\xEF\xBF\xBD\xF0\x9F\x98\x80\""},
+    };
+    for (const Case& c : cases) {
+        JsonWriter w;
+        w.Text(String(c.units));
+        EXPECT_EQ(w.Utf8(), c.json) << c.name;
+    }
+}
+
 TEST(JsonWriterTest, RecursiveDefaultsStopAtTheDepthCap) {
     Node n;
     std::string j = RecordToJsonUtf8(&n);
