@@ -16,8 +16,8 @@ struct MarkedLine {
 };
 
 constexpr MarkedLine kLines[] = {
-    {BootClock::SceneCheck, "[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81", false},
-    {BootClock::ComplianceKnown, "[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: ", true},
+    {BootClock::SceneCheck, "[test] scene check 开始！", false},
+    {BootClock::ComplianceKnown, "[test] 合规情况 complianceDone: ", true},
     {BootClock::StartTask, "[test] StartTask", false},
     {BootClock::StartUpdate, "[test] StartUpdateAsset!!", false},
     {BootClock::UpdateRoutine, "[test] on UpdateAllAsset!!!", false},
@@ -32,7 +32,8 @@ struct Span {
 
 constexpr Span kSpans[] = {
     {BootClock::ProcessStart, BootClock::Main, "process start -> main (libraries loaded and set up)"},
-    {BootClock::Main, BootClock::SceneCheck, "main -> scene check (settings, engine, boot scene, first frame)"},
+    {BootClock::Main, BootClock::VmReady, "main -> Java VM ready (settings, engine; the VM made on a worker)"},
+    {BootClock::VmReady, BootClock::SceneCheck, "-> scene check (boot scene, first frame)"},
     {BootClock::SceneCheck, BootClock::ComplianceKnown, "-> complianceDone (the first Java call)"},
     {BootClock::ComplianceKnown, BootClock::StartTask, "-> StartTask (version file)"},
     {BootClock::StartTask, BootClock::StartUpdate, "splash sequence (fixed delays)"},

@@ -17,6 +17,7 @@ public:
     enum Mark : int {
         ProcessStart,
         Main,
+        VmReady,          // the Java VM made on its worker has been joined
         SceneCheck,       // "[test] scene check 开始！"
         ComplianceKnown,  // "[test] 合规情况 complianceDone: ..."
         StartTask,        // "[test] StartTask": the splash sequence begins

@@ -139,6 +139,7 @@ int Boot(const AppSettings& settings, const AppOptions& options, BootClock& cloc
 
     // A VM that could not be made ends the app here, before the boot.
     Java::JavaVm::FinishStart();
+    clock.Set(BootClock::VmReady);
     Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
     clock.Watch();
 

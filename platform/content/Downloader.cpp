@@ -1,9 +1,9 @@
 #include "platform/content/Downloader.h"
 
-#include <curl/curl.h>
 #include <system_error>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -13,12 +13,14 @@
 #include <fcntl.h>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/content/Trust.h"
+#include "platform/content/detail/Curl.h"
 
 namespace Platform::Content {
 
@@ -34,11 +36,23 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
     return true;
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
+using detail::Curl;
 
-void EnsureCurl() { static CurlGlobal once; }
+// RFC 3986's unreserved characters stay, every other byte is %XX (libcurl's
+// escape function, without opening libcurl on the caller's thread for it).
+void AppendPercentEncoded(std::string& out, std::string_view segment) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : segment) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+}
 
 }  // namespace
 
@@ -53,11 +67,7 @@ std::string FileUrl(const std::string& absolutePath) {
     while (start < absolutePath.size()) {
         std::size_t end = absolutePath.find('/', start);
         if (end == std::string::npos) end = absolutePath.size();
-        if (end > start) {
-            char* e = curl_easy_escape(nullptr, absolutePath.data() + start, static_cast<int>(end - start));
-            out += e;
-            curl_free(e);
-        }
+        if (end > start) AppendPercentEncoded(out, std::string_view(absolutePath).substr(start, end - start));
         if (end < absolutePath.size()) out += '/';
         start = end + 1;
     }
@@ -92,8 +102,11 @@ struct Downloader::Impl {
     };
 
     int maxParallel;
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;     // made by the worker once libcurl is open
+    std::string curlError;      // why libcurl could not be opened; worker only
     std::mutex mutex;
+    bool ready = false;         // guarded by mutex: the worker has opened libcurl (or failed to)
+    std::condition_variable readyCv;  // Start and stop, before ready
     std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
     std::deque<std::unique_ptr<Transfer>> checks;    // guarded by mutex
     std::condition_variable checksCv;
@@ -138,9 +151,12 @@ struct Downloader::Impl {
     }
 
     explicit Impl(int parallel) : maxParallel(std::max(1, parallel)) {
-        EnsureCurl();
-        multi = curl_multi_init();
-        worker = std::thread([this] { Run(); });
+        worker = std::thread([this] {
+            if (!AwaitFirstTransfer()) return;
+            OpenCurl();
+            if (multi) Run();
+            else FailAll();
+        });
         // Several checkers, so bundles that end together are hashed together.
         for (int i = 0; i < std::min(maxParallel, 4); ++i) checkers.emplace_back([this] { RunChecks(); });
     }
@@ -150,16 +166,57 @@ struct Downloader::Impl {
         {
             std::lock_guard lock(mutex);
             stop = true;
+            Wake();
         }
-        curl_multi_wakeup(multi);
         checksCv.notify_all();
         worker.join();
         for (auto& c : checkers) c.join();
+        if (!multi) return;
         for (auto& t : active) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
+            Curl().multi_remove_handle(multi, t->easy);
+            Curl().easy_cleanup(t->easy);
         }
-        curl_multi_cleanup(multi);
+        Curl().multi_cleanup(multi);
+    }
+
+    // Worker: libcurl is opened when the first transfer comes, not when the
+    // downloader is made: opening it holds the loader's lock for milliseconds,
+    // which the thread that made the downloader may need meanwhile. False when
+    // the downloader stops first.
+    bool AwaitFirstTransfer() {
+        std::unique_lock lock(mutex);
+        readyCv.wait(lock, [&] { return stop || !incoming.empty(); });
+        return !stop;
+    }
+
+    void OpenCurl() {
+        try {
+            multi = Curl().multi_init();
+            if (!multi) curlError = "libcurl cannot make a transfer group";
+        } catch (const std::exception& e) {
+            curlError = e.what();
+        }
+        std::lock_guard lock(mutex);
+        ready = true;
+    }
+
+    // Wakes the worker for new transfers or the stop; called with the mutex held.
+    void Wake() {
+        if (ready && multi) Curl().multi_wakeup(multi);
+        else readyCv.notify_all();
+    }
+
+    // Worker, without libcurl: every transfer ends with the reason.
+    void FailAll() {
+        for (;;) {
+            std::unique_lock lock(mutex);
+            readyCv.wait(lock, [&] { return stop || !incoming.empty(); });
+            if (stop) return;
+            std::unique_ptr<Transfer> t = std::move(incoming.front());
+            incoming.pop_front();
+            lock.unlock();
+            Finish(std::move(t), false, "download failed (" + curlError + ")");
+        }
     }
 
     void Finish(std::unique_ptr<Transfer> t, bool ok, const std::string& error) {
@@ -214,29 +271,29 @@ struct Downloader::Impl {
             if (!PreparePart(*t, error)) return Finish(std::move(t), false, error);
             if (t->have == t->req.expectedSize) return Complete(std::move(t));
         }
-        CURL* e = curl_easy_init();
+        CURL* e = Curl().easy_init();
         t->easy = e;
-        curl_easy_setopt(e, CURLOPT_URL, t->req.url.c_str());
+        Curl().easy_setopt(e, CURLOPT_URL, t->req.url.c_str());
         const char* protocols = t->req.allowPlainHttp ? "file,http,https" : "file,https";
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+        Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
         // A redirect never leads to a local file.
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->req.allowPlainHttp ? "http,https" : "https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->req.timeoutMs);
-        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->req.allowPlainHttp ? "http,https" : "https");
+        Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        Curl().easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+        Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->req.timeoutMs);
+        Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
+        Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
+        Curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        Curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
         if (t->IsFile() && t->have > 0)
-            curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t->have));
-        if (!t->IsFile()) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->req.maxBytes));
+            Curl().easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t->have));
+        if (!t->IsFile()) Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->req.maxBytes));
         t->errbuf[0] = 0;
         t->begun = t->lastBytes = Clock::now();
-        curl_multi_add_handle(multi, e);
+        Curl().multi_add_handle(multi, e);
         active.push_back(std::move(t));
     }
 
@@ -283,7 +340,7 @@ struct Downloader::Impl {
                 std::lock_guard lock(mutex);
                 incoming.push_back(std::move(t));
             }
-            curl_multi_wakeup(multi);
+            Curl().multi_wakeup(multi);
             return;
         }
         if (std::rename(t->partPath.c_str(), t->req.targetPath.c_str()) != 0) {
@@ -330,18 +387,18 @@ struct Downloader::Impl {
     std::unique_ptr<Transfer> Detach(std::list<std::unique_ptr<Transfer>>::iterator it) {
         std::unique_ptr<Transfer> t = std::move(*it);
         active.erase(it);
-        curl_multi_remove_handle(multi, t->easy);
-        curl_easy_cleanup(t->easy);
+        Curl().multi_remove_handle(multi, t->easy);
+        Curl().easy_cleanup(t->easy);
         t->easy = nullptr;
         return t;
     }
 
     void Done(CURL* e, CURLcode code) {
         Transfer* raw = nullptr;
-        curl_easy_getinfo(e, CURLINFO_PRIVATE, &raw);
+        Curl().easy_getinfo(e, CURLINFO_PRIVATE, &raw);
         auto it = std::find_if(active.begin(), active.end(), [&](auto& p) { return p.get() == raw; });
         long status = 0;
-        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
         std::unique_ptr<Transfer> t = Detach(it);
 
         if (t->tooLarge) {
@@ -354,7 +411,7 @@ struct Downloader::Impl {
             if (t->IsFile() && t->have < t->req.expectedSize) return Retry(std::move(t), "download ended early");
             return Complete(std::move(t));
         }
-        std::string why = t->errbuf[0] ? t->errbuf : curl_easy_strerror(code);
+        std::string why = t->errbuf[0] ? t->errbuf : Curl().easy_strerror(code);
         switch (code) {
             case CURLE_RANGE_ERROR:
             case CURLE_BAD_DOWNLOAD_RESUME:
@@ -395,7 +452,7 @@ struct Downloader::Impl {
         for (auto it = active.begin(); it != active.end();) {
             Transfer& t = **it;
             curl_off_t connectUs = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectUs);
+            Curl().easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectUs);
             if (connectUs <= 0) {  // still connecting: the connect time-out rules
                 ++it;
                 continue;
@@ -436,9 +493,9 @@ struct Downloader::Impl {
                 }
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            Curl().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* m = curl_multi_info_read(multi, &left))
+            while (CURLMsg* m = Curl().multi_info_read(multi, &left))
                 if (m->msg == CURLMSG_DONE) Done(m->easy_handle, m->data.result);
             // Sleep until the network has something, a retry or a stall is due, or Start wakes us.
             now = Clock::now();
@@ -448,7 +505,7 @@ struct Downloader::Impl {
                 waitMs = static_cast<int>(std::clamp<long long>(ms, 0, waitMs));
             }
             if (waitMs == 0 && static_cast<int>(active.size()) < maxParallel) continue;
-            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+            Curl().multi_poll(multi, nullptr, 0, waitMs, nullptr);
         }
     }
 };
@@ -460,11 +517,9 @@ Downloader::~Downloader() = default;
 void Downloader::Start(TransferRequest request) {
     auto t = std::make_unique<Impl::Transfer>();
     t->req = std::move(request);
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->incoming.push_back(std::move(t));
-    }
-    curl_multi_wakeup(impl_->multi);
+    std::lock_guard lock(impl_->mutex);
+    impl_->incoming.push_back(std::move(t));
+    impl_->Wake();
 }
 
 }  // namespace Platform::Content

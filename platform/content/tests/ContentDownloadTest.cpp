@@ -255,6 +255,20 @@ protected:
     }
 };
 
+TEST(FileUrl, EachSegmentKeepsTheUnreservedCharactersAndEncodesEveryOtherByte) {
+    const struct {
+        std::string path, url;
+    } cases[] = {
+        {"/a/b.txt", "file:///a/b.txt"},
+        {"/with space/50%#?.txt", "file:///with%20space/50%25%23%3F.txt"},
+        {"/keep-._~/AZaz09", "file:///keep-._~/AZaz09"},
+        {"/\xc3\xa9t\xc3\xa9/x+y=z", "file:///%C3%A9t%C3%A9/x%2By%3Dz"},
+        {"//double//slash/", "file:////double//slash/"},
+        {"relative/name", "file:///relative/name"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileUrl(c.path), c.url) << c.path;
+}
+
 TEST_F(WebRequestTest, AFileIsDeliveredOnceAFrameLaterAsText) {
     WriteAll(root_ / "opv" / "catalogVerison.txt", R"({"Version":"1.2","Stage":"dev"})");
     for (const auto& address :
