@@ -9,14 +9,14 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 #include "platform/tests/TempFolder.h"
 
 namespace OrvaneTest {
 
-// The engine fixture with a folder of the test's own as the
+// The engine fixture with the shared trace, a folder of the test's own as the
 // persistent data path, and the framework's switches reset.
-class EngineTest : public PlatformTest::TempFolderTest<PlatformTest::EngineFixture> {
+class EngineTest : public PlatformTest::TempFolderTest<PlatformTest::TraceFixture> {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
