@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/tests/ImageFiles.h"
 
 using namespace Platform;
 
@@ -41,19 +41,7 @@ std::vector<uint8_t> PagePng() {
                 r = g = b = static_cast<uint8_t>(40 + (x * y) % 23);  // rows of text
             p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
         }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kSide;
-    img.height = kSide;
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr))
-        throw std::runtime_error("png size");
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr))
-        throw std::runtime_error("png write");
-    out.resize(size);
-    return out;
+    return PlatformTest::EncodePng(kSide, kSide, rgba);
 }
 
 const std::vector<uint8_t>& Png() {

@@ -19,7 +19,7 @@ using namespace Orvane::Awaitable;
 
 namespace {
 
-using Trace = std::vector<std::string>;
+using PlatformTest::Trace;
 using YieldAwaiter = CoroutineAwaiter<Yield>;
 using RoutineAwaiter = CoroutineAwaiter<std::shared_ptr<IEnumerator>>;
 
@@ -31,7 +31,6 @@ protected:
     }
     std::string At(const std::string& what) const { return what + "@" + std::to_string(frame); }
     int frame = 0;
-    Trace trace;
 };
 
 Routine Steps(Trace* trace, std::string name, int waits) {

@@ -13,7 +13,7 @@ using namespace Orvane::AsyncOperation;
 
 namespace {
 
-using Trace = std::vector<std::string>;
+using PlatformTest::Trace;
 
 // An operation that records what the monitor calls on it.
 class Op : public IAsyncOperation, public IComparableOperation {
@@ -66,7 +66,6 @@ protected:
         for (auto& o : l) out.push_back(std::dynamic_pointer_cast<Op>(o)->name_);
         return out;
     }
-    Trace trace;
 };
 
 TEST_F(DriverTest, DriverNamesItsObjectAndKeepsItAcrossLoads) {

@@ -1,13 +1,11 @@
 #pragma once
-// The fixture of the Utility::IO tests: the framework fixture (its private
-// temporary folder, the captured log) and helpers that put and read files
-// without going through the code under test.
+// The fixture of the Utility::IO tests: the framework fixture (its folder of
+// the test's own with helpers that put and read files there without the code
+// under test, the captured log) and what these tests add.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,19 +26,6 @@ protected:
         EngineTest::TearDown();
     }
     void EnterTmp() const { std::filesystem::current_path(tmp); }
-    Platform::String P(const std::string& rel = "") const { return Platform::String((tmp / rel).string()); }
-    std::string N(const std::string& rel) const { return (tmp / rel).string(); }
-    void Put(const std::string& rel, const std::string& bytes) const {
-        std::filesystem::create_directories((tmp / rel).parent_path());
-        std::ofstream(tmp / rel, std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& rel) const {
-        std::ifstream in(tmp / rel, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool Has(const std::string& rel) const {
-        return std::filesystem::exists(std::filesystem::symlink_status(tmp / rel));
-    }
     // Paths relative to the test folder, sorted (listing order is the disk's).
     std::vector<std::string> Rel(const std::vector<Platform::String>& paths) const {
         std::vector<std::string> out;

@@ -18,13 +18,11 @@ using Facade = Orvane::Utility::Engine;
 
 namespace {
 
-using Trace = std::vector<std::string>;
+using PlatformTest::Mark;
+using PlatformTest::Trace;
 
 class RoutineFacadeTest : public OrvaneTest::EngineTest {
 protected:
-    Action Mark(const std::string& name) {
-        return [this, name] { trace.push_back(name); };
-    }
     void Frame(float dt = 0.1f) { Platform::Engine::Step(dt, 0); }
     static std::vector<Ref<CoroutineHelper>> Schedulers() {
         return SceneObject::FindObjectsOfType<CoroutineHelper>(true);
@@ -38,7 +36,6 @@ protected:
         for (auto& e : Entries()) n += e.type == LogType::Exception;
         return n;
     }
-    Trace trace;
 };
 
 TEST_F(RoutineFacadeTest, TheFirstCallCreatesOneHiddenKeptScheduler) {

@@ -21,7 +21,8 @@ using Orvane::FrameType;
 
 namespace {
 
-using Trace = std::vector<std::string>;
+using PlatformTest::Mark;
+using PlatformTest::Trace;
 
 class SchedulerTest : public OrvaneTest::EngineTest {
 protected:
@@ -29,10 +30,6 @@ protected:
         EngineTest::SetUp();
         go = SceneObject::Create("Scheduler");
         helper = go->AddComponent<CoroutineHelper>();
-    }
-    // A callback that records its name.
-    Action Mark(const std::string& name) {
-        return [this, name] { trace.push_back(name); };
     }
     // Runs frames until `name` appears; the 1-based frame number, or 0 if it never does.
     int FrameOf(const std::string& name, int maxFrames, float dt = 0.1f) {
@@ -57,7 +54,6 @@ protected:
 
     Ref<SceneObject> go;
     Ref<CoroutineHelper> helper;
-    Trace trace;
 };
 
 TEST_F(SchedulerTest, IdsAreSharedByEveryKindAndEveryScheduler) {

@@ -1,7 +1,6 @@
 // Login texts, tokens, the pay JSON, user ids, URLs and call arguments never
 // reach the log, a log file or an error text: a marker sent through every path
 // that fails or succeeds leaves no trace.
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "QelBridge/QelSdkObject.h"
 #include "QelBridge/tests/SdkFixture.h"
 #include "platform/engine/Engine.h"
+#include "platform/tests/TempFolder.h"
 
 namespace {
 
@@ -39,13 +39,11 @@ class Secrets : public QelTest::SdkFixture {
 protected:
     void SetUp() override {
         SdkFixture::SetUp();
-        std::remove(path_.c_str());
         Platform::Log::AddSink(file_);
         Platform::SceneObject::Create(kQelSdkObjectName)->AddComponent<QelResponser>();
     }
     void TearDown() override {
         Platform::Log::RemoveSink(file_);
-        std::remove(path_.c_str());
         SdkFixture::TearDown();
     }
     void ExpectNoTrace() {
@@ -58,8 +56,8 @@ protected:
         all << in.rdbuf();
         EXPECT_EQ(all.str().find(kMarker), std::string::npos);
     }
-    std::string path_ =
-        std::string(std::getenv("ORVANE_TEST_TMP") ? std::getenv("ORVANE_TEST_TMP") : "/tmp") + "/qel-secret-test.log";
+    const PlatformTest::TempFolder tmp_;
+    std::string path_ = (tmp_ / "qel-secret-test.log").string();
     std::shared_ptr<FileSink> file_ = std::make_shared<FileSink>(path_);
 };
 

@@ -1,7 +1,6 @@
 // The three message targets: script results and script messages raised as
 // events, and still pictures shown on the raw image.
 #include <gmock/gmock.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -230,14 +229,8 @@ TEST_F(WebViewMessages, APictureThatDoesNotDecodeStillTurnsTheRawImageOpaqueOver
 TEST_F(WebViewMessages, APictureBeyondTheSizeCapIsRefusedWithoutTakingItsMemory) {
     Ref<WebView> view = CreatedView();
     // A valid header claiming 100000 x 100000 pixels, with a single row of data.
-    std::vector<uint8_t> huge = PlatformTest::EncodePng(1, 1, [](int, int) { return Color32(0, 0, 0, 255); });
-    // Patch width and height in IHDR (bytes 16..23) and fix its CRC.
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) huge[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
-    };
-    put32(16, 100000);
-    put32(20, 100000);
-    put32(29, static_cast<uint32_t>(::crc32(0L, huge.data() + 12, 17)));
+    const std::vector<uint8_t> huge = PlatformTest::WithPngSize(
+        PlatformTest::EncodePng(1, 1, [](int, int) { return Color32(0, 0, 0, 255); }), 100000, 100000);
     view->OnGetQELWebViewBitmap(WebViewTest::BitmapText(0, huge));
     EXPECT_EQ(image->texture()->width(), 1) << "still the 1 x 1 texture";
 }

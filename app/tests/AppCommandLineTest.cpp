@@ -10,6 +10,7 @@
 
 #include "app/tests/AppProcess.h"
 #include "platform/content/build/Signing.h"
+#include "platform/tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 using AppProcess::ReadAll;
@@ -27,15 +28,9 @@ struct AppOutput {
 class AppCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("ORVANE_TEST_TMP");
-        root_ = fs::path(base ? base : "/tmp") / "app-command-line" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         settings_ = nlohmann::json::parse(ReadAll(ORVANE_APP_SETTINGS));
         settings_["persistentFolder"] = (root_ / "persistent").string();
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path SettingsFile() {
         WriteAll(root_ / "settings.json", settings_.dump());
@@ -63,7 +58,7 @@ protected:
         return App(args);
     }
 
-    fs::path root_;
+    const PlatformTest::TempFolder root_;
     nlohmann::json settings_;
 };
 

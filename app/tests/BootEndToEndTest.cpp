@@ -16,6 +16,7 @@
 #include "platform/content/CatalogueFile.h"
 #include "platform/content/build/Signing.h"
 #include "platform/content/tests/Republish.h"
+#include "platform/tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 using AppProcess::ReadAll;
@@ -41,16 +42,9 @@ struct AppRun {
 class BootTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("ORVANE_TEST_TMP");
-        root_ =
-            fs::path(base ? base : "/tmp") / "boot" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         settings_ = nlohmann::json::parse(ReadAll(ORVANE_APP_SETTINGS));
         settings_["persistentFolder"] = (root_ / "persistent").string();
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     // A copy of the build's server side that a test may spoil.
     fs::path ServerCopy() {
         fs::path copy = root_ / "server";
@@ -74,7 +68,7 @@ protected:
         return r;
     }
 
-    fs::path root_;
+    const PlatformTest::TempFolder root_;
     nlohmann::json settings_;
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "platform/interp/Metadata.h"
 #include "platform/scenes/SceneData.h"
 #include "platform/tests/EngineFixture.h"
+#include "platform/tests/TempFolder.h"
 
 using namespace Platform;
 using namespace Platform::Interp;
@@ -101,9 +101,8 @@ TEST_F(SampleContent, TheGameUnitsAreListedAfterEveryUnitLoadedBeforeInBootOrder
 
 TEST_F(SampleContent, TheLauncherInLoginFindsAndRunsTheModulesOfTheLoadedUnits) {
     BootOnce();
-    const char* tmp = std::getenv("ORVANE_TEST_TMP");
-    const std::filesystem::path persistent = std::filesystem::path(tmp ? tmp : "/tmp") / "content-login";
-    std::filesystem::remove_all(persistent);
+    const PlatformTest::TempFolder tmp;
+    const std::filesystem::path persistent = tmp / "persistent";
     Application::SetPersistentDataPath(String(persistent.string()));
 
     SceneData::RegisterFile("Login", (kContent / "scenes" / "Login.json").string());

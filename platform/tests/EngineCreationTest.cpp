@@ -9,7 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using namespace Platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 class Probe : public Behaviour {
 public:
@@ -65,16 +65,11 @@ void RegisterTypes() {
     (void)done;
 }
 
-class EngineCreation : public PlatformTest::EngineFixture {
+class EngineCreation : public PlatformTest::TraceFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        TraceFixture::SetUp();
         RegisterTypes();
-        g_trace.clear();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        g_trace.clear();
     }
     static Ref<Probe> AddProbe(const Ref<SceneObject>& go, const std::string& tag) {
         return go->AddComponent<Probe>([tag](Probe& p) { p.tag = tag; });

@@ -12,7 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 class Recorder : public Behaviour {
 public:
@@ -53,16 +53,8 @@ Routine TwoSteps(Recorder* r) {
     r->Note("routine 2");
 }
 
-class EngineFrameOrder : public PlatformTest::EngineFixture {
+class EngineFrameOrder : public PlatformTest::TraceFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        g_trace.clear();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        g_trace.clear();
-    }
     static Ref<Recorder> Make(const char* name) {
         std::string tag = name;
         return SceneObject::Create(name)->AddComponent<Recorder>([tag](Recorder& r) { r.tag = tag; });

@@ -10,7 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using namespace Platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 // Records the destruction-related callbacks under a tag.
 class Tracker : public Behaviour {
@@ -31,16 +31,8 @@ public:
 
 class Plain : public Component {};
 
-class EngineLifetime : public PlatformTest::EngineFixture {
+class EngineLifetime : public PlatformTest::TraceFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        g_trace.clear();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        g_trace.clear();
-    }
     static Ref<Tracker> Track(const Ref<SceneObject>& go, const std::string& tag) {
         return go->AddComponent<Tracker>([tag](Tracker& t) { t.tag = tag; });
     }

@@ -11,7 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using namespace Platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 class Receiver : public Behaviour {
 public:
@@ -48,16 +48,8 @@ public:
 
 class Deaf : public Behaviour {};
 
-class EngineMessage : public PlatformTest::EngineFixture {
+class EngineMessage : public PlatformTest::TraceFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        g_trace.clear();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        g_trace.clear();
-    }
     std::vector<std::string> Warnings() const {
         std::vector<std::string> out;
         for (const auto& e : EntriesOf(LogType::Warning)) out.push_back(e.message.ToUtf8());

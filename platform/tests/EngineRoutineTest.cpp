@@ -11,7 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using namespace Platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 class Host : public Behaviour {
 public:
@@ -57,17 +57,12 @@ private:
     Yield y_ = WaitFrame();
 };
 
-class EngineRoutine : public PlatformTest::EngineFixture {
+class EngineRoutine : public PlatformTest::TraceFixture {
 public:
     void SetUp() override {
-        EngineFixture::SetUp();
-        g_trace.clear();
+        TraceFixture::SetUp();
         go_ = SceneObject::Create("host");
         host_ = go_->AddComponent<Host>();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        g_trace.clear();
     }
     // Steps frames of 0.125 s; returns the frame numbers (1-based) on which `steps` grew.
     std::vector<int> FramesThatStepped(int* steps, int frames) {

@@ -8,7 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/tests/CorePrinters.h"
-#include "platform/tests/EngineFixture.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace Platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 class Marker : public Behaviour {
 public:
@@ -25,11 +25,10 @@ public:
     void OnDestroy() override { g_trace.push_back(GetName().ToUtf8() + ":OnDestroy"); }
 };
 
-class EngineScene : public PlatformTest::EngineFixture {
+class EngineScene : public PlatformTest::TraceFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        g_trace.clear();
+        TraceFixture::SetUp();
         SceneManager::RegisterScene("Menu", [] { SceneObject::Create("menu")->AddComponent<Marker>(); });
         SceneManager::RegisterScene("Game", [] {
             g_trace.push_back("build Game");
@@ -38,10 +37,6 @@ protected:
         SceneManager::sceneLoaded() += [](Scene s, LoadSceneMode m) {
             g_trace.push_back("loaded " + s.name().ToUtf8() + (m == LoadSceneMode::Single ? " single" : " additive"));
         };
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        g_trace.clear();
     }
     static Ref<SceneObject> Marked(const char* name) {
         Ref<SceneObject> go = SceneObject::Create(name);

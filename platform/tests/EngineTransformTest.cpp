@@ -10,6 +10,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/tests/CorePrinters.h"
+#include "platform/tests/FrameTrace.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr float kTol = 1e-4f;
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::string> g_trace;
+using PlatformTest::g_trace;
 
 class Watch : public Behaviour {
 public:
@@ -49,16 +50,8 @@ struct Pose {
     float scale = 1.f;
 };
 
-class EngineTransform : public ::testing::Test {
+class EngineTransform : public PlatformTest::TraceFixture {
 protected:
-    void SetUp() override {
-        Engine::Reset();
-        g_trace.clear();
-    }
-    void TearDown() override {
-        Engine::Reset();
-        g_trace.clear();
-    }
     static Ref<Transform> Make(const char* name, const Pose& p = {}, const Ref<Transform>& parent = nullptr) {
         Ref<Transform> t = SceneObject::Create(name)->transform();
         if (parent) t->SetParent(parent, false);

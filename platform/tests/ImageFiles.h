@@ -102,17 +102,24 @@ inline std::vector<uint8_t> EncodeJpeg(int w, int h, bool progressive = false) {
     return EncodeJpeg(w, h, MakeTestPixels(w, h), 95, progressive);
 }
 
-// A PNG header (signature and IHDR with a valid checksum) claiming w x h, and nothing more.
-inline std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    auto be32 = [&](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+// `png` with its header (IHDR, the first chunk after the signature) claiming
+// w x h and its checksum made anew: a file that passes the header's checks
+// whatever its data holds.
+inline std::vector<uint8_t> WithPngSize(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i) png.at(at + i) = static_cast<uint8_t>(v >> (24 - 8 * i));
     };
-    be32(w);
-    be32(h);
-    out.insert(out.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
-    be32(static_cast<uint32_t>(crc32(0, out.data() + 12, 17)));
-    return out;
+    put32(16, w);
+    put32(20, h);
+    put32(29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));  // over the chunk's type and data
+    return png;
+}
+
+// A PNG header (signature and IHDR of 8-bit RGBA) claiming w x h, and nothing more.
+inline std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> header = WithPngSize(EncodePng(1, 1), w, h);
+    header.resize(33);  // the signature (8) and IHDR (length, type, 13 bytes of data, checksum)
+    return header;
 }
 
 }  // namespace PlatformTest

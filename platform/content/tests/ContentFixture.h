@@ -22,6 +22,7 @@
 #include "platform/content/build/ContentBuilder.h"
 #include "platform/content/build/Signing.h"
 #include "platform/tests/EngineFixture.h"
+#include "platform/tests/TempFolder.h"
 
 namespace ContentTest {
 
@@ -167,17 +168,11 @@ class ContentFixture : public PlatformTest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        const char* base = std::getenv("ORVANE_TEST_TMP");
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ =
-            fs::path(base ? base : "/tmp") / "content" / (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "src");
     }
     void TearDown() override {
         Platform::Content::AssetCatalogue::Shutdown();
         EngineFixture::TearDown();
-        fs::remove_all(root_);
     }
 
     fs::path Src() const { return root_ / "src"; }
@@ -232,7 +227,7 @@ protected:
         return n;
     }
 
-    fs::path root_;
+    const PlatformTest::TempFolder root_;
 };
 
 }  // namespace ContentTest

@@ -6,17 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
 #include "platform/core/Errors.h"
 #include "platform/io/FaultInjection.h"
 #include "platform/io/FileStream.h"
+#include "platform/tests/TempFolder.h"
 
 using namespace Platform;
 using namespace Platform::IO;
 
 namespace {
 
-class IoFileStream : public IoTest::TempFolder {};
+class IoFileStream : public PlatformTest::TempFolderTest<> {};
 
 std::span<const std::uint8_t> S(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};

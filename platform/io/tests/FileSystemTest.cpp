@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
 #include "platform/core/Errors.h"
 #include "platform/io/DirectoryEntry.h"
 #include "platform/io/FaultInjection.h"
 #include "platform/io/FileSystem.h"
+#include "platform/tests/TempFolder.h"
 
 using namespace Platform;
 using namespace Platform::IO;
@@ -19,11 +19,11 @@ using FileSystem::EntryKind;
 
 namespace {
 
-class IoFileSystem : public IoTest::TempFolder {};
+class IoFileSystem : public PlatformTest::TempFolderTest<> {};
 
 TEST_F(IoFileSystem, CreateDirectoryMakesEveryMissingFolderAndRefusesAFileInTheWay) {
     FileSystem::CreateDirectory(P("a/b/c/"));
-    EXPECT_TRUE(fs::is_directory(root / "a/b/c"));
+    EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
     EXPECT_NO_THROW(FileSystem::CreateDirectory(P("a/b")));
     Put("file", "x");
     EXPECT_THROW(FileSystem::CreateDirectory(P("file")), IOException);
@@ -35,10 +35,10 @@ TEST_F(IoFileSystem, CreateDirectoryMakesEveryMissingFolderAndRefusesAFileInTheW
 TEST_F(IoFileSystem, ListingsTellLinksToFoldersApart) {
     Put("d/f", "x");
     Put("outside/g", "y");
-    fs::create_directory(root / "d/sub");
-    fs::create_directory_symlink(root / "outside", root / "d/link");
-    fs::create_symlink(root / "d/f", root / "d/flink");
-    fs::create_symlink(root / "gone", root / "d/dangling");
+    fs::create_directory(tmp / "d/sub");
+    fs::create_directory_symlink(tmp / "outside", tmp / "d/link");
+    fs::create_symlink(tmp / "d/f", tmp / "d/flink");
+    fs::create_symlink(tmp / "gone", tmp / "d/dangling");
     auto entries = FileSystem::List(P("d"));
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
     ASSERT_EQ(entries.size(), 5u);
@@ -56,7 +56,7 @@ TEST_F(IoFileSystem, ListingsTellLinksToFoldersApart) {
 
 TEST_F(IoFileSystem, CopyRefusesOneFileUnderTwoNamesAndLeavesItWhole) {
     Put("a", "precious");
-    fs::create_hard_link(root / "a", root / "b");
+    fs::create_hard_link(tmp / "a", tmp / "b");
     EXPECT_THROW(FileSystem::CopyFile(P("a"), P("a"), true), IOException);
     EXPECT_THROW(FileSystem::CopyFile(P("a"), P("b"), true), IOException);
     EXPECT_EQ(Get("a"), "precious");
@@ -88,7 +88,7 @@ TEST_F(IoFileSystem, MoveAcrossFileSystemsCopiesThenDeletesTheSource) {
     const fs::path other = fs::path("/dev/shm") / ("platform-io-move-" + std::to_string(::getpid()));
     struct stat a {
     }, b{};
-    if (::stat("/dev/shm", &b) != 0 || ::stat(root.c_str(), &a) != 0 || a.st_dev == b.st_dev)
+    if (::stat("/dev/shm", &b) != 0 || ::stat(tmp.path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
     fs::create_directories(other);
     Put("a", "across");
@@ -108,15 +108,15 @@ TEST_F(IoFileSystem, ReadAllBytesRefusesFilesBeyondTwoGigabytes) {
 }
 
 TEST_F(IoFileSystem, ResolvedPathFollowsLinksOfTheExistingPart) {
-    fs::create_directories(root / "real/x");
-    fs::create_directory_symlink(root / "real", root / "alias");
+    fs::create_directories(tmp / "real/x");
+    fs::create_directory_symlink(tmp / "real", tmp / "alias");
     const String real = FileSystem::ResolvedPath(P("real"));
     EXPECT_EQ(FileSystem::ResolvedPath(P("alias/x")), real + String("/x"));
     EXPECT_EQ(FileSystem::ResolvedPath(P("alias/new/deeper/")), real + String("/new/deeper"));
 }
 
 TEST_F(IoFileSystem, InjectedFailuresReachTheCallerAsPlatformErrors) {
-    fs::create_directory(root / "d");
+    fs::create_directory(tmp / "d");
     FaultScope fault([&](FsOp op, std::string_view p) {
         if (op == FsOp::List && p == N("d")) return EACCES;
         if (op == FsOp::MakeFolder && p == N("m")) return EROFS;
@@ -139,8 +139,8 @@ TEST_F(IoFileSystem, FolderEntriesNameTheirLastSegmentAndClimbToTheRoot) {
 
 TEST_F(IoFileSystem, FolderEntriesListFilesAndFoldersWithoutLinksToFolders) {
     Put("d/f", "x");
-    fs::create_directory(root / "d/sub");
-    fs::create_directory_symlink(root / "d/sub", root / "d/link");
+    fs::create_directory(tmp / "d/sub");
+    fs::create_directory_symlink(tmp / "d/sub", tmp / "d/link");
     const DirectoryEntry d(P("d"));
     ASSERT_EQ(d.GetFiles().size(), 1u);
     EXPECT_EQ(d.GetFiles()[0].FullName, P("d/f"));
@@ -148,7 +148,7 @@ TEST_F(IoFileSystem, FolderEntriesListFilesAndFoldersWithoutLinksToFolders) {
     EXPECT_EQ(d.GetDirectories()[0].Name(), String("sub"));
     EXPECT_EQ(d.GetFileSystemInfos().size(), 3u);
     EXPECT_EQ(d.CreateSubdirectory("new/deep").FullName(), P("d/new/deep"));
-    EXPECT_TRUE(fs::is_directory(root / "d/new/deep"));
+    EXPECT_TRUE(fs::is_directory(tmp / "d/new/deep"));
 }
 
 }  // namespace

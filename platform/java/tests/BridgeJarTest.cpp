@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/java/JavaErrors.h"
 #include "platform/java/JavaVm.h"
 #include "platform/java/detail/BridgeJar.h"
+#include "platform/tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace Platform;
@@ -19,16 +19,7 @@ const fs::path kJarInPrefix = fs::path("share") / "Orvane" / "java" / "orvane-pl
 
 class BridgeJarTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* base = std::getenv("ORVANE_TEST_TMP");
-        root_ = fs::path(base ? base : "/tmp") / "bridge-jar" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    const PlatformTest::TempFolder root_;
 };
 
 TEST_F(BridgeJarTest, TheBuildKeepsTheJarBesideTheLibraryWhereAnInstalledPrefixHasIt) {

@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/java/BuildPaths.h"
+#include "platform/tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +40,6 @@ ProbeRun Probe(const std::string& args) { return Shell(std::string(ORVANE_JAVA_V
 
 class VmStartTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* base = std::getenv("ORVANE_TEST_TMP");
-        root_ = fs::path(base ? base : "/tmp") / "vm-start" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // A copy of the probe jar of its own, so that the test may change it.
     fs::path ProbeJar(const std::string& name) {
         fs::path jar = root_ / name / "probe.jar";
@@ -57,7 +48,7 @@ protected:
         return jar;
     }
 
-    fs::path root_;
+    const PlatformTest::TempFolder root_;
 };
 
 TEST_F(VmStartTest, AVmBegunOnAWorkerServesTheFirstUseWhichWaitsForIt) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/scenes/SceneData.h"
 #include "platform/tests/EngineFixture.h"
+#include "platform/tests/TempFolder.h"
 
 using namespace Platform;
 
@@ -254,15 +253,14 @@ TEST_F(SceneDataTest, JsonThatIsNoSceneAssetIsAFormatError) {
 }
 
 TEST_F(SceneDataTest, ASceneFileIsRegisteredUnderTheGivenName) {
-    const std::string dir = std::getenv("ORVANE_TEST_TMP") ? std::getenv("ORVANE_TEST_TMP") : "/tmp";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/scene-data-test.json";
+    const PlatformTest::TempFolder dir;
+    const std::string path = (dir / "scene-data-test.json").string();
     std::ofstream(path) << R"({"objects":[{"name":"FromFile","components":[{"type":"SceneTests.Marker"}]}]})";
     SceneData::RegisterFile("FileScene", path);
     std::remove(path.c_str());
     Open("FileScene");
     EXPECT_TRUE(SceneObject::Find("FromFile"));
-    EXPECT_THROW(SceneData::RegisterFile("Missing", dir + "/no-such-scene.json"), FileNotFoundException);
+    EXPECT_THROW(SceneData::RegisterFile("Missing", (dir / "no-such-scene.json").string()), FileNotFoundException);
 }
 
 TEST_F(SceneDataTest, ReferencesNameObjectsOfTheSceneAndAreSetBeforeCreation) {
