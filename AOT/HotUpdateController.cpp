@@ -88,14 +88,14 @@ constexpr Texts kFull{"[test] on UpdateAllAsset!!!",
                       "Catalogues InitializeAsync Error: handle is invalid",
                       "CheckForCatalogUpdates Error: handle is invalid",
                       "CheckForCatalogUpdates Error: ",
-                      "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0",
+                      "[test] UpdateAllAsset， 无资源更新",
                       "UpdateCatalogs Error: ",
                       "GetDownloadSizeAsync Error: "};
 constexpr Texts kKeyed{"[test] UpdateAsset",
                        "[test] Catalogues InitializeAsync Error: handle is invalid",
                        "[test] CheckForCatalogUpdates Error: handle is invalid",
                        "[test] CheckForCatalogUpdates Error: ",
-                       "[test] \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0",
+                       "[test] 无资源更新",
                        "UpdateCatalogs Error: ",
                        "[test] GetDownloadSizeAsync Error: "};
 
@@ -166,16 +166,14 @@ HotUpdateController::DownloadState HotUpdateController::WatchDownload(const Oper
         return DownloadState::Failed;
     }
     if (download.IsDone()) {
-        Facade("\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90");
+        Facade("下载完成");
         AssetCatalogue::Release(download);
         return DownloadState::Done;
     }
     const float f = download.GetDownloadStatus().Percent();
     if (!onCatalogAssetDownloading.Empty()) {
-        String progress = String(
-                              "\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
-                              "\xE8\xB5\x84\xE6\xBA\x90(") +
-                          AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes + String("MB)");
+        String progress = String("正在下载相应资源(") + AotDetail::SizeText(downLoadMB * f) + String("MB/") +
+                          formatBytes + String("MB)");
         onCatalogAssetDownloading.Invoke(f, progress);
     }
     return DownloadState::Running;

@@ -110,7 +110,7 @@ TEST_F(HotUpdateTest, TheFullUpdateDownloadsWhatChangedAndReportsInOrder) {
     const std::vector<std::string> order = {
         "[test] StartCatalogAllUpdate!!", "[test] StartCoroutine!!",
         "[test] on UpdateAllAsset!!!",    "checkForCatalogUpdatesHandle Result Count 1 - ",
-        "Need Download Assets Size 0.",   "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90"};
+        "Need Download Assets Size 0.",   "下载完成"};
     int last = -1;
     for (const auto& text : order) {
         int i = at(text);
@@ -131,9 +131,7 @@ TEST_F(HotUpdateTest, NoChangeCompletesInTheSameStepWithoutASizeQuery) {
     EXPECT_EQ(events_, std::vector<std::string>{"complete"});
     const auto lines = Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find(
-                   "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0") !=
-               std::string::npos;
+        return l.find("[test] UpdateAllAsset， 无资源更新") != std::string::npos;
     }));
 }
 

@@ -162,14 +162,12 @@ TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
     SampleContent();
     OpenBootScene();
     std::vector<std::string> expected = {
-        "[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81",
-        "[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: True",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text split over two lines
-        "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 "
-        "\xE7\x9B\xB4\xE6\x8E\xA5 LoadVersion",
+        "[test] scene check 开始！",
+        "[test] 合规情况 complianceDone: True",
+        "[test] 用户已同意合规 直接 LoadVersion",
         "[test] LoadVersion, filePath: " + (AppDir() / "opv/catalogVerison.txt").string(),
         "[test] StartTask",
-        kCyan + "Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: 1.0.0",
+        kCyan + "Catalogue版本号: 1.0.0",
         "[test] StartUpdateAsset!!",
         "[test] StartCatalogAllUpdate!!",
         "[test] StartCoroutine!!",
@@ -177,7 +175,7 @@ TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
         kCyan + "checkForCatalogUpdatesHandle Result Count 1 - CheckForCatalogUpdates (Succeeded)",
         "[test] CatalogCheckSuccess!!!",
         kCyan + "Need Download Assets Size *",
-        kCyan + "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90",
+        kCyan + "下载完成",
         "[test] CatalogUpdateCompleteEvent!!!",
         "[test] LoadMetadataForAOTAssemblies",
     };
@@ -219,7 +217,7 @@ TEST_F(SceneCheckTest, TheSplashShowsAfterAPauseThenFadesBeforeTheUpdate) {
     EXPECT_NEAR(hidden - shown, 1.0f, 0.11f);
     EXPECT_NEAR(update - hidden, 0.3f, 0.11f);
     // A stage other than "dev" in any case writes no version line.
-    for (const auto& l : Lines()) EXPECT_EQ(l.find("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7"), std::string::npos);
+    for (const auto& l : Lines()) EXPECT_EQ(l.find("Catalogue版本号"), std::string::npos);
 }
 
 TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt) {
@@ -227,24 +225,19 @@ TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt)
     standIn_->CallStatic("scriptReturn",
                          {String("ComplianceBridgeHelper"), String("getComplianceState"), String("false")});
     OpenBootScene();
-    EXPECT_TRUE(Logged("[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: False"));
-    EXPECT_TRUE(Logged(
-        "[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!"));
+    EXPECT_TRUE(Logged("[test] 合规情况 complianceDone: False"));
+    EXPECT_TRUE(Logged("[test] 等待合规结果回调!"));
     for (int i = 0; i < 20; ++i) Engine::Step(0.05f);
     EXPECT_FALSE(Logged("[test] StartTask"));
-    EXPECT_EQ(tip_->text().ToUtf8(), "\xE6\xAD\xA3\xE5\x9C\xA8\xE6\xA3\x80\xE6\xB5\x8B\xE6\x9B\xB4\xE6\x96\xB0...");
+    EXPECT_EQ(tip_->text().ToUtf8(), "正在检测更新...");
     Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "");
     Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "{\"again\":1}");
     ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }, 40));
     const auto lines = Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C"
-                         "\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion"),
-              1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84"
-                         "\xEF\xBC\x8C\xE7\x9B\xB4\xE6\x8E\xA5return"),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "[test] qel回调 OnQELComplianceEvent 用户同意合规， 开始 LoadVersion"),
+        1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[test] qel回调 OnQELComplianceEvent 已合规，直接return"), 1);
 }
 
 TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits) {
@@ -252,10 +245,7 @@ TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits)
     AssetCatalogue::Configure(Settings(Content::FileUrl((root_ / "no-server").string())));
     OpenBootScene(0.1f);
     ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
-    EXPECT_EQ(
-        tip_->text().ToUtf8(),
-        "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
-        "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF");
+    EXPECT_EQ(tip_->text().ToUtf8(), "更新失败，请检查网络或修复后重启");
     EXPECT_FALSE(slider_->gameObject()->activeSelf());
     auto errors = EntriesOf(LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
