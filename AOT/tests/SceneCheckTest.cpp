@@ -288,6 +288,43 @@ TEST_F(SceneCheckTest, TheBytesOfAKeyWithNoAssetAreAnEmptyBlockNotAnError) {
     EXPECT_TRUE(EntriesOf(LogType::Error).empty());
 }
 
+// The version file is read as a plain record: its two text keys fill the
+// version and the state, anything else leaves them absent, and a text that is
+// no JSON object is a warning the boot goes on after.
+TEST_F(SceneCheckTest, TheVersionFileFillsTheVersionAndStateFromItsTextKeysOnly) {
+    struct Case {
+        const char* text;
+        const char* version;  // nullptr: absent
+        const char* state;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({"Version":"2.0","Stage":"DEV","Other":[1,{"Version":"x"}]})", "2.0", "DEV", false},
+        {R"({"Stage":"release"})", nullptr, "release", false},
+        {R"({"Version":3,"Stage":null})", nullptr, nullptr, false},
+        {R"(["1.0"])", nullptr, nullptr, true},
+        {"", nullptr, nullptr, true},
+        {R"({"Version":"2.0")", nullptr, nullptr, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!first) {
+            TearDown();
+            SetUp();
+            sink_->Clear();
+        }
+        first = false;
+        ContentWithoutGameCode();
+        WriteAll(AppDir() / "opv/catalogVerison.txt", c.text);
+        OpenBootScene(0.1f);
+        ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }, 400));
+        EXPECT_EQ(AotConstants::CatalogueVersion, c.version ? String(c.version) : String());
+        EXPECT_EQ(AotConstants::State, c.state ? String(c.state) : String());
+        EXPECT_EQ(Logged("[test] LoadVersion: the version file is not a JSON object"), c.warned);
+    }
+}
+
 // What the boot could not do is an entry that says why: the game code it could
 // not load an error (and the failure screen, not a silent stop), a version file
 // or a metadata blob it goes on without a warning.
