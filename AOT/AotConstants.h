@@ -7,6 +7,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
+#include "platform/json/Json.h"
 
 class AotConstants : public Platform::Object {
 public:
@@ -28,10 +29,12 @@ private:
     static std::vector<std::string> aotMetaAssemblyFiles;
 };
 
-// The record of the content version file.
+// The record of the content version file, read with the platform's JSON for
+// plain records: each key fills the field of its exact name.
 class AppStage : public Platform::Object {
 public:
     AppStage() = default;
     Platform::String Version;
     Platform::String Stage;
+    ORVANE_JSON_RECORD(AppStage, Version, Stage)
 };

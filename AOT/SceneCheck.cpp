@@ -2,8 +2,7 @@
 
 #include <fstream>
 #include <iterator>
-
-#include <nlohmann/json.hpp>
+#include <memory>
 
 #include "AOT/AOTQelResponser.h"
 #include "AOT/AotConstants.h"
@@ -20,6 +19,7 @@
 #include "platform/interp/CodeUnitLoader.h"
 #include "platform/interp/Metadata.h"
 #include "platform/io/Path.h"
+#include "platform/json/Json.h"
 #include "platform/tween/Tween.h"
 
 using namespace Platform;
@@ -44,15 +44,14 @@ String JoinPath(const String& folder, const char* name) {
     return String(f + name);
 }
 
-// The engine's JSON utility for plain records: keys match fields by exact name,
-// a missing key (or a value of another kind) leaves the field absent. Text that
-// is no JSON object is treated as an unreadable file: the boot goes on.
-bool ParseAppStage(const String& text, AppStage& out) {
-    auto j = nlohmann::json::parse(text.ToUtf8(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
-    if (auto v = j.find("Version"); v != j.end() && v->is_string()) out.Version = v->get<std::string>();
-    if (auto s = j.find("Stage"); s != j.end() && s->is_string()) out.Stage = s->get<std::string>();
-    return true;
+// A missing key (or a value of another kind) leaves its field absent. Text
+// that is no JSON object gives no record, as an unreadable file: the boot goes on.
+std::shared_ptr<AppStage> ParseAppStage(const String& text) {
+    try {
+        return Json::ParseRecord<AppStage>(text);
+    } catch (const Json::ParseError&) {
+        return nullptr;
+    }
 }
 
 String HotfixKey(const String& name) {
@@ -136,14 +135,13 @@ void SceneCheck::LoadVersion(Action callback) {  // NOLINT(performance-unnecessa
         // The scene may be gone by the time the text arrives.
         if (!self) return;
         // The boot goes on without a version; the warning says why it has none.
-        AppStage stage;
         if (!r.ok) {
             Log::Write(LogType::Warning, String("[test] LoadVersion: the version file cannot be read: ") + r.error);
-        } else if (!ParseAppStage(r.text, stage)) {
+        } else if (const auto stage = ParseAppStage(r.text); !stage) {
             Log::Write(LogType::Warning, String("[test] LoadVersion: the version file is not a JSON object"));
         } else {
-            AotConstants::CatalogueVersion = stage.Version;
-            AotConstants::State = stage.Stage;
+            AotConstants::CatalogueVersion = stage->Version;
+            AotConstants::State = stage->Stage;
         }
         callback();
     });
