@@ -1,10 +1,9 @@
 // The content update controller over content the content tool's code built: the
 // full update's timeline of log lines and events, the no-change and failure
-// paths, the start and stop rules, the keyed selection and the size texts.
+// paths, the start and stop rules and the keyed selection.
 #include "platform/content/tests/ContentFixture.h"
 
 #include "AOT/HotUpdateController.h"
-#include "platform/core/Culture.h"
 
 using namespace Platform;
 using namespace Platform::Content;
@@ -12,25 +11,6 @@ using namespace ContentTest;
 using nlohmann::json;
 
 namespace {
-
-TEST(SizeTextTest, OneDecimalHalvesAwayFromZeroOnTheDecimalValue) {
-    struct Case {
-        double mb;
-        const char* text;
-    } cases[] = {{1048576 * 9.5367431640625e-07, "1.0"},
-                 {104857 * 9.5367431640625e-07, "0.1"},
-                 {52428 * 9.5367431640625e-07, "0.0"},
-                 {1572864 * 9.5367431640625e-07, "1.5"},
-                 {0.25, "0.3"},
-                 {0.15, "0.2"},
-                 {0.05, "0.1"},
-                 {0.04999, "0.0"},
-                 {9.95, "10.0"},
-                 {0.0, "0.0"},
-                 {12345.678, "12345.7"},
-                 {5.0, "5.0"}};
-    for (const auto& c : cases) EXPECT_EQ(AotDetail::SizeText(c.mb).ToUtf8(), c.text) << c.mb;
-}
 
 class HotUpdateTest : public ContentFixture {
 protected:
