@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/VersionFile.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 #include "platform/json/Json.h"
@@ -19,7 +20,7 @@ public:
 
     static constexpr const char* MAIN_PACK_BUNDLE_KEY = "Main";
     static constexpr const char* MAIN_PACK_ASSET_KEY = "maingame";
-    static constexpr const char* CatalogueVersionFilePath = "opv/catalogVerison.txt";
+    static constexpr const char* CatalogueVersionFilePath = Platform::Content::kVersionFilePath;
 
     // Absent (null) until the version file has been read.
     static Platform::String CatalogueVersion;

@@ -6,6 +6,7 @@
 
 #include "AOT/AOTQelResponser.h"
 #include "AOT/AotConstants.h"
+#include "AOT/BootContent.h"
 #include "AOT/HotUpdateController.h"
 #include "AOT/ShuShuAOT.h"
 #include "Orvane.Core/utility/Debug.h"
@@ -33,7 +34,6 @@ namespace {
 // The texts of the flow, as UTF-8.
 constexpr const char* kChecking = "正在检测更新...";
 constexpr const char* kFailed = "更新失败，请检查网络或修复后重启";
-constexpr const char* kGameUnits[] = {"appcontent", "Halvet.Runtime", "MainGame", "velm"};
 
 void Info(const String& text) { Log::Write(LogType::Log, text); }
 
@@ -54,12 +54,8 @@ std::shared_ptr<AppStage> ParseAppStage(const String& text) {
     }
 }
 
-String HotfixKey(const String& name) {
-    return String("Assets/MainGame/Packs/HotfixDlls/Android/") + name + String(".dll.bytes");
-}
-String AotKey(const String& name) {
-    return String("Assets/MainGame/Packs/AotDlls/Android/") + name + String(".dll.bytes");
-}
+String HotfixKey(const String& name) { return String(detail::kHotfixKeyPrefix) + name + String(".dll.bytes"); }
+String AotKey(const String& name) { return String(detail::kAotKeyPrefix) + name + String(".dll.bytes"); }
 
 // An asset's bytes, or (error set) why the catalogue could not give them.
 struct AssetRead {
@@ -242,7 +238,7 @@ void SceneCheck::LoadMetadataForAOTAssemblies() {
 
 void SceneCheck::StartGame() {
     Info("[test] StartGame!!!");
-    for (const char* name : kGameUnits)
+    for (const char* name : detail::kGameUnits)
         if (!LoadGameUnit(name)) return;
     auto login = AssetCatalogue::LoadSceneAsync("Login", LoadSceneMode::Single, true, 100);
     StartRoutine(WatchLogin(login));
