@@ -132,6 +132,20 @@ protected:
         });
     }
 
+    // Each case of a table on a fresh fixture: the first on this one, every
+    // other after a tear-down and a set-up; a fatal failure ends the table.
+    template <class Case, size_t N, class Run>
+    void EachOnAFreshFixture(const Case (&cases)[N], Run run) {
+        for (size_t i = 0; i < N && !HasFatalFailure(); ++i) {
+            if (i > 0) {
+                TearDown();
+                SetUp();
+                sink_->Clear();
+            }
+            run(cases[i]);
+        }
+    }
+
     bool RunUntil(const std::function<bool()>& done, int frames = 4000, float dt = 0.05f) {
         for (int i = 0; i < frames && !done(); ++i) {
             Engine::Step(dt);
@@ -306,15 +320,8 @@ TEST_F(SceneCheckTest, TheVersionFileFillsTheVersionAndStateFromItsTextKeysOnly)
         {"", nullptr, nullptr, true},
         {R"({"Version":"2.0")", nullptr, nullptr, true},
     };
-    bool first = true;
-    for (const Case& c : cases) {
+    EachOnAFreshFixture(cases, [&](const Case& c) {
         SCOPED_TRACE(c.text);
-        if (!first) {
-            TearDown();
-            SetUp();
-            sink_->Clear();
-        }
-        first = false;
         ContentWithoutGameCode();
         WriteAll(AppDir() / "opv/catalogVerison.txt", c.text);
         OpenBootScene(0.1f);
@@ -322,7 +329,7 @@ TEST_F(SceneCheckTest, TheVersionFileFillsTheVersionAndStateFromItsTextKeysOnly)
         EXPECT_EQ(AotConstants::CatalogueVersion, c.version ? String(c.version) : String());
         EXPECT_EQ(AotConstants::State, c.state ? String(c.state) : String());
         EXPECT_EQ(Logged("[test] LoadVersion: the version file is not a JSON object"), c.warned);
-    }
+    });
 }
 
 // What the boot could not do is an entry that says why: the game code it could
@@ -351,15 +358,8 @@ TEST_F(SceneCheckTest, WhatTheBootCannotDoIsLoggedWithTheReason) {
          "(catalogue 'MainGame')",
          ""},
     };
-    bool first = true;
-    for (const auto& c : cases) {
+    EachOnAFreshFixture(cases, [&](const Case& c) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-            sink_->Clear();
-        }
-        first = false;
         c.prepare();
         OpenBootScene(0.1f);
         ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
@@ -373,7 +373,7 @@ TEST_F(SceneCheckTest, WhatTheBootCannotDoIsLoggedWithTheReason) {
         }
         for (int i = 0; i < 10; ++i) Engine::Step(0.05f);
         EXPECT_NE(SceneManager::GetActiveScene().name(), String("Login"));
-    }
+    });
 }
 
 }  // namespace
