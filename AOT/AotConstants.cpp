@@ -1,24 +1,14 @@
 #include "AOT/AotConstants.h"
 
+#include <iterator>
+
+#include "AOT/BootContent.h"
+
 // The ahead-of-time compiled units whose supplementary metadata the boot hands
-// to the interpreter, in the order of their roles (the second is the framework).
-std::vector<std::string> AotConstants::aotMetaAssemblyFiles = {
-    "Platform.Protobuf",                 // protocol-buffers serialization
-    "Orvane.Core",                       // the framework
-    "Platform.Json",                     // JSON serializer
-    "Platform.Inspector.Utilities",      // inspector and serialization: utilities
-    "Platform.Inspector.Serialization",  // inspector and serialization: serialization
-    "ClassLib.Extensions",               // class library: core extensions
-    "ClassLib.System",                   // class library: system
-    "Platform.Reactive",                 // reactive extensions
-    "Platform.Content",                  // asset catalogue: main
-    "Platform.Content.ResourceManager",  // asset catalogue: resource manager
-    "Engine.JavaModule",                 // engine: Java bridge module
-    "Engine.CoreModule",                 // engine: core module
-    "Engine.JsonModule",                 // engine: JSON utility module
-    "Platform.Tween",                    // tweening
-    "Platform",                          // class library: core
-};
+// to the interpreter, in the order of their roles (the second is the framework):
+// the build's list, from which it makes their metadata blobs too.
+std::vector<std::string> AotConstants::aotMetaAssemblyFiles(std::begin(detail::kMetadataUnits),
+                                                            std::end(detail::kMetadataUnits));
 
 Platform::String AotConstants::CatalogueVersion;
 Platform::String AotConstants::State;

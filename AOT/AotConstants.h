@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/VersionFile.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
+#include "platform/json/Json.h"
 
 class AotConstants : public Platform::Object {
 public:
@@ -18,7 +20,7 @@ public:
 
     static constexpr const char* MAIN_PACK_BUNDLE_KEY = "Main";
     static constexpr const char* MAIN_PACK_ASSET_KEY = "maingame";
-    static constexpr const char* CatalogueVersionFilePath = "opv/catalogVerison.txt";
+    static constexpr const char* CatalogueVersionFilePath = Platform::Content::kVersionFilePath;
 
     // Absent (null) until the version file has been read.
     static Platform::String CatalogueVersion;
@@ -28,10 +30,12 @@ private:
     static std::vector<std::string> aotMetaAssemblyFiles;
 };
 
-// The record of the content version file.
+// The record of the content version file, read with the platform's JSON for
+// plain records: each key fills the field of its exact name.
 class AppStage : public Platform::Object {
 public:
     AppStage() = default;
     Platform::String Version;
     Platform::String Stage;
+    ORVANE_JSON_RECORD(AppStage, Version, Stage)
 };

@@ -1,15 +1,12 @@
 #include "AOT/HotUpdateController.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Orvane.Core/extensions/StringExts.h"
 #include "Orvane.Core/utility/Debug.h"
 #include "platform/content/AssetCatalogue.h"
-#include "platform/core/Culture.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/core/ToText.h"
 #include "platform/engine/Log.h"
 
@@ -21,47 +18,12 @@ using Platform::Content::Locator;
 using Platform::Content::OperationHandle;
 using Platform::Content::OperationStatus;
 
-namespace AotDetail {
-
-String SizeText(double mb) {
-    if (!std::isfinite(mb)) return ToText(mb);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(mb));
-    // buf is "d.dddddddddddddde[+-]XX": 15 digits D and the exponent, value = D x 10^(exp-14).
-    std::string digits(1, buf[0]);
-    digits.append(buf + 2, 14);
-    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
-    // Tenths = D x 10^(exp-13), rounded half away from zero.
-    std::string tenths;
-    const int shift = exp - 13;
-    if (shift >= 0) {
-        tenths = digits + std::string(static_cast<size_t>(shift), '0');
-    } else {
-        const int keep = 15 + shift;
-        if (keep < 0) {
-            tenths = "0";
-        } else {
-            tenths = keep == 0 ? "0" : digits.substr(0, static_cast<size_t>(keep));
-            if (digits[static_cast<size_t>(keep)] >= '5') {
-                int i = static_cast<int>(tenths.size()) - 1;
-                for (; i >= 0 && tenths[static_cast<size_t>(i)] == '9'; --i) tenths[static_cast<size_t>(i)] = '0';
-                if (i < 0) tenths.insert(tenths.begin(), '1');
-                else ++tenths[static_cast<size_t>(i)];
-            }
-        }
-    }
-    tenths.erase(0, std::min(tenths.find_first_not_of('0'), tenths.size() - 1));
-    if (tenths.size() < 2) tenths.insert(tenths.begin(), '0');
-    const bool negative = std::signbit(mb) && tenths.find_first_not_of('0') != std::string::npos;
-    std::string text = (negative ? "-" : "") + tenths.substr(0, tenths.size() - 1);
-    return String(text) + Culture::Current().DecimalSeparator() + String(tenths.substr(tenths.size() - 1));
-}
-
-}  // namespace AotDetail
-
 namespace {
 
 constexpr double kBytesToMB = 9.5367431640625e-07;
+
+// A size in mebibytes as "0.0", with the current culture's separator.
+String SizeText(double mebibytes) { return NumberFormat::FixedOf15Digits(mebibytes, 1); }
 
 // Yielding a handle: the routine goes on once the operation is done, at once
 // when it already is.
@@ -88,14 +50,14 @@ constexpr Texts kFull{"[test] on UpdateAllAsset!!!",
                       "Catalogues InitializeAsync Error: handle is invalid",
                       "CheckForCatalogUpdates Error: handle is invalid",
                       "CheckForCatalogUpdates Error: ",
-                      "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0",
+                      "[test] UpdateAllAsset， 无资源更新",
                       "UpdateCatalogs Error: ",
                       "GetDownloadSizeAsync Error: "};
 constexpr Texts kKeyed{"[test] UpdateAsset",
                        "[test] Catalogues InitializeAsync Error: handle is invalid",
                        "[test] CheckForCatalogUpdates Error: handle is invalid",
                        "[test] CheckForCatalogUpdates Error: ",
-                       "[test] \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0",
+                       "[test] 无资源更新",
                        "UpdateCatalogs Error: ",
                        "[test] GetDownloadSizeAsync Error: "};
 
@@ -166,16 +128,14 @@ HotUpdateController::DownloadState HotUpdateController::WatchDownload(const Oper
         return DownloadState::Failed;
     }
     if (download.IsDone()) {
-        Facade("\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90");
+        Facade("下载完成");
         AssetCatalogue::Release(download);
         return DownloadState::Done;
     }
     const float f = download.GetDownloadStatus().Percent();
     if (!onCatalogAssetDownloading.Empty()) {
-        String progress = String(
-                              "\xE6\xAD\xA3\xE5\x9C\xA8\xE4\xB8\x8B\xE8\xBD\xBD\xE7\x9B\xB8\xE5\xBA\x94"
-                              "\xE8\xB5\x84\xE6\xBA\x90(") +
-                          AotDetail::SizeText(downLoadMB * f) + String("MB/") + formatBytes + String("MB)");
+        String progress =
+            String("正在下载相应资源(") + SizeText(downLoadMB * f) + String("MB/") + formatBytes + String("MB)");
         onCatalogAssetDownloading.Invoke(f, progress);
     }
     return DownloadState::Running;
@@ -223,7 +183,7 @@ Routine HotUpdateController::RunUpdate(bool keyed, String assetKey, String bundl
         }
         const int64_t totalDownloadSize = size.Result();
         const double downLoadMB = static_cast<double>(totalDownloadSize) * kBytesToMB;
-        const String formatBytes = AotDetail::SizeText(downLoadMB);
+        const String formatBytes = SizeText(downLoadMB);
         if (!onCatalogCheckSuccess.Empty()) onCatalogCheckSuccess.Invoke(formatBytes, totalDownloadSize);
         co_yield WaitFrame();
         if (totalDownloadSize > 0) {

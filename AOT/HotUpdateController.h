@@ -53,9 +53,3 @@ private:
                                 const Platform::String& formatBytes);
     void RaiseError(const Platform::String& message);
 };
-
-namespace AotDetail {
-// A size in mebibytes as "0.0": the 15-significant-digit decimal form rounded
-// half away from zero to one decimal, with the current culture's separator.
-Platform::String SizeText(double mebibytes);
-}  // namespace AotDetail

@@ -2,11 +2,11 @@
 
 #include <fstream>
 #include <iterator>
-
-#include <nlohmann/json.hpp>
+#include <memory>
 
 #include "AOT/AOTQelResponser.h"
 #include "AOT/AotConstants.h"
+#include "AOT/BootContent.h"
 #include "AOT/HotUpdateController.h"
 #include "AOT/ShuShuAOT.h"
 #include "Orvane.Core/utility/Debug.h"
@@ -20,6 +20,7 @@
 #include "platform/interp/CodeUnitLoader.h"
 #include "platform/interp/Metadata.h"
 #include "platform/io/Path.h"
+#include "platform/json/Json.h"
 #include "platform/tween/Tween.h"
 
 using namespace Platform;
@@ -31,11 +32,8 @@ using Platform::Content::OperationStatus;
 namespace {
 
 // The texts of the flow, as UTF-8.
-constexpr const char* kChecking = "\xE6\xAD\xA3\xE5\x9C\xA8\xE6\xA3\x80\xE6\xB5\x8B\xE6\x9B\xB4\xE6\x96\xB0...";
-constexpr const char* kFailed =
-    "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
-    "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF";
-constexpr const char* kGameUnits[] = {"appcontent", "Halvet.Runtime", "MainGame", "velm"};
+constexpr const char* kChecking = "正在检测更新...";
+constexpr const char* kFailed = "更新失败，请检查网络或修复后重启";
 
 void Info(const String& text) { Log::Write(LogType::Log, text); }
 
@@ -46,23 +44,18 @@ String JoinPath(const String& folder, const char* name) {
     return String(f + name);
 }
 
-// The engine's JSON utility for plain records: keys match fields by exact name,
-// a missing key (or a value of another kind) leaves the field absent. Text that
-// is no JSON object is treated as an unreadable file: the boot goes on.
-bool ParseAppStage(const String& text, AppStage& out) {
-    auto j = nlohmann::json::parse(text.ToUtf8(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
-    if (auto v = j.find("Version"); v != j.end() && v->is_string()) out.Version = v->get<std::string>();
-    if (auto s = j.find("Stage"); s != j.end() && s->is_string()) out.Stage = s->get<std::string>();
-    return true;
+// A missing key (or a value of another kind) leaves its field absent. Text
+// that is no JSON object gives no record, as an unreadable file: the boot goes on.
+std::shared_ptr<AppStage> ParseAppStage(const String& text) {
+    try {
+        return Json::ParseRecord<AppStage>(text);
+    } catch (const Json::ParseError&) {
+        return nullptr;
+    }
 }
 
-String HotfixKey(const String& name) {
-    return String("Assets/MainGame/Packs/HotfixDlls/Android/") + name + String(".dll.bytes");
-}
-String AotKey(const String& name) {
-    return String("Assets/MainGame/Packs/AotDlls/Android/") + name + String(".dll.bytes");
-}
+String HotfixKey(const String& name) { return String(detail::kHotfixKeyPrefix) + name + String(".dll.bytes"); }
+String AotKey(const String& name) { return String(detail::kAotKeyPrefix) + name + String(".dll.bytes"); }
 
 // An asset's bytes, or (error set) why the catalogue could not give them.
 struct AssetRead {
@@ -98,10 +91,10 @@ std::vector<uint8_t> SceneCheck::ReadBytesFromResource(const String& key) {
 }
 
 void SceneCheck::Awake() {
-    Info("[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81");
+    Info("[test] scene check 开始！");
     AOTQelResponser::OnQELComplianceEvent += Delegate<void()>::Bind<&SceneCheck::OnQELComplianceEvent>(this);
     complianceDone = Qel::ComplianceBridge::GetComplianceState();
-    Info(String("[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: ") + ToText(complianceDone));
+    Info(String("[test] 合规情况 complianceDone: ") + ToText(complianceDone));
     _textTip->SetText(kChecking);
     _btnClear->SetActive(false);
     sliderLoading->gameObject()->SetActive(false);
@@ -113,28 +106,19 @@ void SceneCheck::Awake() {
     controller_->CatalogAssetDownloadingEvent +=
         Delegate<void(float, String)>::Bind<&SceneCheck::CatalogAssetDownloadingEvent>(this);
     if (complianceDone) {
-        Info(
-            "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 "
-            "\xE7\x9B\xB4\xE6\x8E\xA5 "
-            "LoadVersion");
+        Info("[test] 用户已同意合规 直接 LoadVersion");
         LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
     } else {
-        Info(
-            "[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!");
+        Info("[test] 等待合规结果回调!");
     }
 }
 
 void SceneCheck::OnQELComplianceEvent() {
     if (complianceDone) {
-        Info(
-            "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C"
-            "\xE7\x9B\xB4\xE6\x8E\xA5return");
+        Info("[test] qel回调 OnQELComplianceEvent 已合规，直接return");
         return;
     }
-    Info(
-        "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent "
-        "\xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C\xE6\x84\x8F\xE5\x90"
-        "\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion");
+    Info("[test] qel回调 OnQELComplianceEvent 用户同意合规， 开始 LoadVersion");
     complianceDone = true;
     LoadVersion(Delegate<void()>::Bind<&SceneCheck::StartTask>(this));
 }
@@ -147,14 +131,13 @@ void SceneCheck::LoadVersion(Action callback) {  // NOLINT(performance-unnecessa
         // The scene may be gone by the time the text arrives.
         if (!self) return;
         // The boot goes on without a version; the warning says why it has none.
-        AppStage stage;
         if (!r.ok) {
             Log::Write(LogType::Warning, String("[test] LoadVersion: the version file cannot be read: ") + r.error);
-        } else if (!ParseAppStage(r.text, stage)) {
+        } else if (const auto stage = ParseAppStage(r.text); !stage) {
             Log::Write(LogType::Warning, String("[test] LoadVersion: the version file is not a JSON object"));
         } else {
-            AotConstants::CatalogueVersion = stage.Version;
-            AotConstants::State = stage.Stage;
+            AotConstants::CatalogueVersion = stage->Version;
+            AotConstants::State = stage->Stage;
         }
         callback();
     });
@@ -163,9 +146,7 @@ void SceneCheck::LoadVersion(Action callback) {  // NOLINT(performance-unnecessa
 void SceneCheck::StartTask() {
     Info("[test] StartTask");
     if (!AotConstants::State.IsNull() && AotConstants::State.ToLowerInvariant() == String("dev"))
-        Debug::LogInfo(
-            String("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: ") + ToText(AotConstants::CatalogueVersion),
-            DebugColor::cyan);
+        Debug::LogInfo(String("Catalogue版本号: ") + ToText(AotConstants::CatalogueVersion), DebugColor::cyan);
     Ref<SceneCheck> self(this);
     Orvane::Utility::Engine::AddDelayTask(0.3f, [self] {
         if (!self) return;
@@ -257,7 +238,7 @@ void SceneCheck::LoadMetadataForAOTAssemblies() {
 
 void SceneCheck::StartGame() {
     Info("[test] StartGame!!!");
-    for (const char* name : kGameUnits)
+    for (const char* name : detail::kGameUnits)
         if (!LoadGameUnit(name)) return;
     auto login = AssetCatalogue::LoadSceneAsync("Login", LoadSceneMode::Single, true, 100);
     StartRoutine(WatchLogin(login));

@@ -1,15 +1,32 @@
 #include "AOT/ShuShuAOT.h"
 
-#include <nlohmann/json.hpp>
+#include <initializer_list>
+
+#include "platform/json/Json.h"
 
 namespace Qel {
 
 namespace {
 
-// An absent text is a JSON null, as the default serializer settings write it.
-nlohmann::ordered_json Text(const Platform::String& s) {
-    if (s.IsNull()) return nullptr;
-    return s.ToUtf8();
+struct TextField {
+    const char* key;
+    const Platform::String& value;
+};
+
+// Each record is its success flag, then its texts in declaration order; an
+// absent text is a JSON null, as the default serializer settings write it.
+std::string Record(bool isSuccess, std::initializer_list<TextField> texts) {
+    Platform::Json::JsonWriter w;
+    w.BeginObject();
+    w.Key("is_success");
+    w.Bool(isSuccess);
+    for (const TextField& t : texts) {
+        w.Key(t.key);
+        if (t.value.IsNull()) w.Null();
+        else w.Text(t.value);
+    }
+    w.EndObject();
+    return w.Take();
 }
 
 }  // namespace
@@ -17,26 +34,17 @@ nlohmann::ordered_json Text(const Platform::String& s) {
 namespace detail {
 
 std::string ToJson(const ShuShuAOT::InitializationEndEvent& e) {
-    nlohmann::ordered_json j;
-    j["is_success"] = e.is_success;
-    j["initialization_error_reason"] = Text(e.initialization_error_reason);
-    return j.dump();
+    return Record(e.is_success, {{"initialization_error_reason", e.initialization_error_reason}});
 }
 
 std::string ToJson(const ShuShuAOT::ReceiveHotUpdateEvent& e) {
-    nlohmann::ordered_json j;
-    j["is_success"] = e.is_success;
-    j["receive_error_reason"] = Text(e.receive_error_reason);
-    j["hot_update_package_version"] = Text(e.hot_update_package_version);
-    return j.dump();
+    return Record(e.is_success, {{"receive_error_reason", e.receive_error_reason},
+                                 {"hot_update_package_version", e.hot_update_package_version}});
 }
 
 std::string ToJson(const ShuShuAOT::HotUpdateEndEvent& e) {
-    nlohmann::ordered_json j;
-    j["is_success"] = e.is_success;
-    j["hot_update_package_version"] = Text(e.hot_update_package_version);
-    j["hot_update_error_reason"] = Text(e.hot_update_error_reason);
-    return j.dump();
+    return Record(e.is_success, {{"hot_update_package_version", e.hot_update_package_version},
+                                 {"hot_update_error_reason", e.hot_update_error_reason}});
 }
 
 }  // namespace detail

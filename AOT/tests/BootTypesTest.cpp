@@ -84,6 +84,11 @@ TEST_F(BootTypesTest, AnalyticsRecordsSerialiseInFieldOrderAndSendNothing) {
     end.hot_update_package_version = "1.2";
     EXPECT_EQ(Qel::detail::ToJson(end),
               R"({"is_success":true,"hot_update_package_version":"1.2","hot_update_error_reason":null})");
+    // Texts are escaped as JSON readers read them back; other scripts stay as they are.
+    Qel::ShuShuAOT::InitializationEndEvent odd;
+    odd.initialization_error_reason = "say \"no\"\n\t\x01 更新\\";
+    EXPECT_EQ(Qel::detail::ToJson(odd),
+              R"({"is_success":false,"initialization_error_reason":"say \"no\"\n\t\u0001 更新\\"})");
     const size_t before = sink_->Entries().size();
     Qel::ShuShuAOT::LogInitializationEnd(init);
     Qel::ShuShuAOT::LogReceiveHotUpdate(receive);

@@ -1,10 +1,9 @@
 // The content update controller over content the content tool's code built: the
 // full update's timeline of log lines and events, the no-change and failure
-// paths, the start and stop rules, the keyed selection and the size texts.
+// paths, the start and stop rules and the keyed selection.
 #include "platform/content/tests/ContentFixture.h"
 
 #include "AOT/HotUpdateController.h"
-#include "platform/core/Culture.h"
 
 using namespace Platform;
 using namespace Platform::Content;
@@ -12,25 +11,6 @@ using namespace ContentTest;
 using nlohmann::json;
 
 namespace {
-
-TEST(SizeTextTest, OneDecimalHalvesAwayFromZeroOnTheDecimalValue) {
-    struct Case {
-        double mb;
-        const char* text;
-    } cases[] = {{1048576 * 9.5367431640625e-07, "1.0"},
-                 {104857 * 9.5367431640625e-07, "0.1"},
-                 {52428 * 9.5367431640625e-07, "0.0"},
-                 {1572864 * 9.5367431640625e-07, "1.5"},
-                 {0.25, "0.3"},
-                 {0.15, "0.2"},
-                 {0.05, "0.1"},
-                 {0.04999, "0.0"},
-                 {9.95, "10.0"},
-                 {0.0, "0.0"},
-                 {12345.678, "12345.7"},
-                 {5.0, "5.0"}};
-    for (const auto& c : cases) EXPECT_EQ(AotDetail::SizeText(c.mb).ToUtf8(), c.text) << c.mb;
-}
 
 class HotUpdateTest : public ContentFixture {
 protected:
@@ -110,7 +90,7 @@ TEST_F(HotUpdateTest, TheFullUpdateDownloadsWhatChangedAndReportsInOrder) {
     const std::vector<std::string> order = {
         "[test] StartCatalogAllUpdate!!", "[test] StartCoroutine!!",
         "[test] on UpdateAllAsset!!!",    "checkForCatalogUpdatesHandle Result Count 1 - ",
-        "Need Download Assets Size 0.",   "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90"};
+        "Need Download Assets Size 0.",   "下载完成"};
     int last = -1;
     for (const auto& text : order) {
         int i = at(text);
@@ -131,9 +111,7 @@ TEST_F(HotUpdateTest, NoChangeCompletesInTheSameStepWithoutASizeQuery) {
     EXPECT_EQ(events_, std::vector<std::string>{"complete"});
     const auto lines = Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find(
-                   "[test] UpdateAllAsset\xEF\xBC\x8C \xE6\x97\xA0\xE8\xB5\x84\xE6\xBA\x90\xE6\x9B\xB4\xE6\x96\xB0") !=
-               std::string::npos;
+        return l.find("[test] UpdateAllAsset， 无资源更新") != std::string::npos;
     }));
 }
 

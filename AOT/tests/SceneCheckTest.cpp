@@ -132,6 +132,20 @@ protected:
         });
     }
 
+    // Each case of a table on a fresh fixture: the first on this one, every
+    // other after a tear-down and a set-up; a fatal failure ends the table.
+    template <class Case, size_t N, class Run>
+    void EachOnAFreshFixture(const Case (&cases)[N], Run run) {
+        for (size_t i = 0; i < N && !HasFatalFailure(); ++i) {
+            if (i > 0) {
+                TearDown();
+                SetUp();
+                sink_->Clear();
+            }
+            run(cases[i]);
+        }
+    }
+
     bool RunUntil(const std::function<bool()>& done, int frames = 4000, float dt = 0.05f) {
         for (int i = 0; i < frames && !done(); ++i) {
             Engine::Step(dt);
@@ -162,14 +176,12 @@ TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
     SampleContent();
     OpenBootScene();
     std::vector<std::string> expected = {
-        "[test] scene check \xE5\xBC\x80\xE5\xA7\x8B\xEF\xBC\x81",
-        "[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: True",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text split over two lines
-        "[test] \xE7\x94\xA8\xE6\x88\xB7\xE5\xB7\xB2\xE5\x90\x8C\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84 "
-        "\xE7\x9B\xB4\xE6\x8E\xA5 LoadVersion",
+        "[test] scene check 开始！",
+        "[test] 合规情况 complianceDone: True",
+        "[test] 用户已同意合规 直接 LoadVersion",
         "[test] LoadVersion, filePath: " + (AppDir() / "opv/catalogVerison.txt").string(),
         "[test] StartTask",
-        kCyan + "Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7: 1.0.0",
+        kCyan + "Catalogue版本号: 1.0.0",
         "[test] StartUpdateAsset!!",
         "[test] StartCatalogAllUpdate!!",
         "[test] StartCoroutine!!",
@@ -177,7 +189,7 @@ TEST_F(SceneCheckTest, AFirstBootDownloadsLoadsTheGameAndOpensLogin) {
         kCyan + "checkForCatalogUpdatesHandle Result Count 1 - CheckForCatalogUpdates (Succeeded)",
         "[test] CatalogCheckSuccess!!!",
         kCyan + "Need Download Assets Size *",
-        kCyan + "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xAE\x8C\xE6\x88\x90",
+        kCyan + "下载完成",
         "[test] CatalogUpdateCompleteEvent!!!",
         "[test] LoadMetadataForAOTAssemblies",
     };
@@ -219,7 +231,7 @@ TEST_F(SceneCheckTest, TheSplashShowsAfterAPauseThenFadesBeforeTheUpdate) {
     EXPECT_NEAR(hidden - shown, 1.0f, 0.11f);
     EXPECT_NEAR(update - hidden, 0.3f, 0.11f);
     // A stage other than "dev" in any case writes no version line.
-    for (const auto& l : Lines()) EXPECT_EQ(l.find("Catalogue\xE7\x89\x88\xE6\x9C\xAC\xE5\x8F\xB7"), std::string::npos);
+    for (const auto& l : Lines()) EXPECT_EQ(l.find("Catalogue版本号"), std::string::npos);
 }
 
 TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt) {
@@ -227,24 +239,19 @@ TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt)
     standIn_->CallStatic("scriptReturn",
                          {String("ComplianceBridgeHelper"), String("getComplianceState"), String("false")});
     OpenBootScene();
-    EXPECT_TRUE(Logged("[test] \xE5\x90\x88\xE8\xA7\x84\xE6\x83\x85\xE5\x86\xB5 complianceDone: False"));
-    EXPECT_TRUE(Logged(
-        "[test] \xE7\xAD\x89\xE5\xBE\x85\xE5\x90\x88\xE8\xA7\x84\xE7\xBB\x93\xE6\x9E\x9C\xE5\x9B\x9E\xE8\xB0\x83!"));
+    EXPECT_TRUE(Logged("[test] 合规情况 complianceDone: False"));
+    EXPECT_TRUE(Logged("[test] 等待合规结果回调!"));
     for (int i = 0; i < 20; ++i) Engine::Step(0.05f);
     EXPECT_FALSE(Logged("[test] StartTask"));
-    EXPECT_EQ(tip_->text().ToUtf8(), "\xE6\xAD\xA3\xE5\x9C\xA8\xE6\xA3\x80\xE6\xB5\x8B\xE6\x9B\xB4\xE6\x96\xB0...");
+    EXPECT_EQ(tip_->text().ToUtf8(), "正在检测更新...");
     Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "");
     Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "{\"again\":1}");
     ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }, 40));
     const auto lines = Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8C"
-                         "\xE6\x84\x8F\xE5\x90\x88\xE8\xA7\x84\xEF\xBC\x8C \xE5\xBC\x80\xE5\xA7\x8B LoadVersion"),
-              1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "[test] qel\xE5\x9B\x9E\xE8\xB0\x83 OnQELComplianceEvent \xE5\xB7\xB2\xE5\x90\x88\xE8\xA7\x84"
-                         "\xEF\xBC\x8C\xE7\x9B\xB4\xE6\x8E\xA5return"),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "[test] qel回调 OnQELComplianceEvent 用户同意合规， 开始 LoadVersion"),
+        1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[test] qel回调 OnQELComplianceEvent 已合规，直接return"), 1);
 }
 
 TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits) {
@@ -252,10 +259,7 @@ TEST_F(SceneCheckTest, AFailedUpdateShowsTheFailureScreenAndTheClearButtonQuits)
     AssetCatalogue::Configure(Settings(Content::FileUrl((root_ / "no-server").string())));
     OpenBootScene(0.1f);
     ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
-    EXPECT_EQ(
-        tip_->text().ToUtf8(),
-        "\xE6\x9B\xB4\xE6\x96\xB0\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xA3\x80\xE6\x9F\xA5\xE7\xBD\x91"
-        "\xE7\xBB\x9C\xE6\x88\x96\xE4\xBF\xAE\xE5\xA4\x8D\xE5\x90\x8E\xE9\x87\x8D\xE5\x90\xAF");
+    EXPECT_EQ(tip_->text().ToUtf8(), "更新失败，请检查网络或修复后重启");
     EXPECT_FALSE(slider_->gameObject()->activeSelf());
     auto errors = EntriesOf(LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -298,6 +302,36 @@ TEST_F(SceneCheckTest, TheBytesOfAKeyWithNoAssetAreAnEmptyBlockNotAnError) {
     EXPECT_TRUE(EntriesOf(LogType::Error).empty());
 }
 
+// The version file is read as a plain record: its two text keys fill the
+// version and the state, anything else leaves them absent, and a text that is
+// no JSON object is a warning the boot goes on after.
+TEST_F(SceneCheckTest, TheVersionFileFillsTheVersionAndStateFromItsTextKeysOnly) {
+    struct Case {
+        const char* text;
+        const char* version;  // nullptr: absent
+        const char* state;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({"Version":"2.0","Stage":"DEV","Other":[1,{"Version":"x"}]})", "2.0", "DEV", false},
+        {R"({"Stage":"release"})", nullptr, "release", false},
+        {R"({"Version":3,"Stage":null})", nullptr, nullptr, false},
+        {R"(["1.0"])", nullptr, nullptr, true},
+        {"", nullptr, nullptr, true},
+        {R"({"Version":"2.0")", nullptr, nullptr, true},
+    };
+    EachOnAFreshFixture(cases, [&](const Case& c) {
+        SCOPED_TRACE(c.text);
+        ContentWithoutGameCode();
+        WriteAll(AppDir() / "opv/catalogVerison.txt", c.text);
+        OpenBootScene(0.1f);
+        ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }, 400));
+        EXPECT_EQ(AotConstants::CatalogueVersion, c.version ? String(c.version) : String());
+        EXPECT_EQ(AotConstants::State, c.state ? String(c.state) : String());
+        EXPECT_EQ(Logged("[test] LoadVersion: the version file is not a JSON object"), c.warned);
+    });
+}
+
 // What the boot could not do is an entry that says why: the game code it could
 // not load an error (and the failure screen, not a silent stop), a version file
 // or a metadata blob it goes on without a warning.
@@ -324,15 +358,8 @@ TEST_F(SceneCheckTest, WhatTheBootCannotDoIsLoggedWithTheReason) {
          "(catalogue 'MainGame')",
          ""},
     };
-    bool first = true;
-    for (const auto& c : cases) {
+    EachOnAFreshFixture(cases, [&](const Case& c) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-            sink_->Clear();
-        }
-        first = false;
         c.prepare();
         OpenBootScene(0.1f);
         ASSERT_TRUE(RunUntil([&] { return clear_->activeSelf(); }, 400));
@@ -346,7 +373,7 @@ TEST_F(SceneCheckTest, WhatTheBootCannotDoIsLoggedWithTheReason) {
         }
         for (int i = 0; i < 10; ++i) Engine::Step(0.05f);
         EXPECT_NE(SceneManager::GetActiveScene().name(), String("Login"));
-    }
+    });
 }
 
 }  // namespace

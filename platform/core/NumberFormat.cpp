@@ -1,6 +1,10 @@
 #include "platform/core/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -53,6 +57,39 @@ void FixedDigits(fmt::memory_buffer& b, double v, int decimals) {
     if (last >= '5') IncrementMagnitude(b);
 }
 
+// The same of v's decimal form to 15 significant digits: a value that prints
+// as a tie there rounds away from zero (0.15 with one decimal is "0.2").
+void FixedDigitsOf15(fmt::memory_buffer& b, double v, int decimals) {
+    // "d.dddddddddddddde+XX": the 15 digits D and the exponent, |v| = D x 10^(exp-14).
+    const std::string e = fmt::format("{:.14e}", std::fabs(v));
+    const std::string digits = e.substr(0, 1) + e.substr(2, 14);
+    const int shift = std::atoi(e.c_str() + e.find('e') + 1) - 14 + decimals;
+    // |v| in units of the last decimal, D x 10^shift, rounded.
+    fmt::memory_buffer units;
+    if (shift >= 0) {
+        units.append(digits.data(), digits.data() + digits.size());
+        for (int i = 0; i < shift; ++i) units.push_back('0');
+    } else if (const int keep = 15 + shift; keep >= 0) {
+        if (keep == 0) units.push_back('0');
+        else units.append(digits.data(), digits.data() + keep);
+        if (digits[static_cast<size_t>(keep)] >= '5') IncrementMagnitude(units);
+    } else {
+        units.push_back('0');
+    }
+    std::string_view u(units.data(), units.size());
+    u.remove_prefix(std::min(u.find_first_not_of('0'), u.size() - 1));
+    if (std::signbit(v) && u.find_first_not_of('0') != std::string_view::npos) b.push_back('-');
+    // At least one integer digit before the decimals.
+    const auto width = static_cast<size_t>(decimals);
+    std::string padded(u);
+    if (padded.size() <= width) padded.insert(0, width + 1 - padded.size(), '0');
+    const size_t point = padded.size() - width;
+    b.append(padded.data(), padded.data() + point);
+    if (width == 0) return;
+    b.push_back('.');
+    b.append(padded.data() + point, padded.data() + padded.size());
+}
+
 void Widen(std::u16string& out, const fmt::memory_buffer& b, const Culture& c, bool grouped) {
     const std::u16string_view dec = c.DecimalSeparator().View(), minus = c.NegativeSign().View(),
                               group = c.GroupSeparator().View();
@@ -80,9 +117,9 @@ String FinishShortest(std::string s) {
     return String(s);
 }
 
-}  // namespace
-
-void NumberFormat::AppendFixed(std::u16string& out, double v, int decimals, const Culture& culture, bool grouped) {
+// A fixed-point text with the culture's symbols, from the digits `digitsOf` writes.
+void AppendFixedWith(std::u16string& out, double v, int decimals, const Culture& culture, bool grouped,
+                     void (*digitsOf)(fmt::memory_buffer&, double, int)) {
     if (decimals < 0 || decimals > 99) throw ArgumentOutOfRangeException("decimals");
     if (std::isnan(v)) {
         out.append(u"NaN");
@@ -94,13 +131,25 @@ void NumberFormat::AppendFixed(std::u16string& out, double v, int decimals, cons
         return;
     }
     fmt::memory_buffer b;
-    FixedDigits(b, v, decimals);
+    digitsOf(b, v, decimals);
     Widen(out, b, culture, grouped);
+}
+
+}  // namespace
+
+void NumberFormat::AppendFixed(std::u16string& out, double v, int decimals, const Culture& culture, bool grouped) {
+    AppendFixedWith(out, v, decimals, culture, grouped, FixedDigits);
 }
 
 String NumberFormat::Fixed(double v, int decimals, const Culture& culture) {
     std::u16string out;
     AppendFixed(out, v, decimals, culture, false);
+    return String(std::move(out));
+}
+
+String NumberFormat::FixedOf15Digits(double v, int decimals, const Culture& culture) {
+    std::u16string out;
+    AppendFixedWith(out, v, decimals, culture, false, FixedDigitsOf15);
     return String(std::move(out));
 }
 

@@ -17,6 +17,10 @@ public:
     // decimals is 0. Symbols of the culture; NaN and infinities as "NaN",
     // "Infinity", "-Infinity". decimals outside 0..99 raises ArgumentOutOfRangeException.
     static String Fixed(double v, int decimals, const Culture& culture = Culture::Current());
+    // As Fixed, but rounded half away from zero on v's decimal form to 15
+    // significant digits instead of its exact value: 0.15 with one decimal is
+    // "0.2" here and "0.1" in Fixed (0.1499999999999999944...).
+    static String FixedOf15Digits(double v, int decimals, const Culture& culture = Culture::Current());
     // "N<decimals>": as Fixed, with the culture's group separator every three digits.
     static String Grouped(double v, int decimals, const Culture& culture = Culture::Current());
     // Appends the Fixed text to out; the fast path of the callers that build texts.

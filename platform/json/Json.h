@@ -58,6 +58,10 @@ public:
         Separate();
         out_ += b ? "true" : "false";
     }
+    void Null() {
+        Separate();
+        out_ += "null";
+    }
     void Int(int64_t v);
     // NaN and infinities are not JSON: they are written as 0.
     void Double(double v);

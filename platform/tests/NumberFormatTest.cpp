@@ -32,6 +32,36 @@ TEST(NumberFormatFixed, HalvesRoundAwayFromZeroOnTheExactValue) {
         EXPECT_EQ(NumberFormat::Fixed(c.v, c.decimals, Culture::Invariant()), String(c.text)) << c.v;
 }
 
+// The download sizes of the content update: mebibytes from byte counts.
+TEST(NumberFormatFixedOf15Digits, HalvesRoundAwayFromZeroOnTheFifteenDigitForm) {
+    struct Case {
+        double v;
+        int decimals;
+        const char* text;
+    } cases[] = {{1048576 * 9.5367431640625e-07, 1, "1.0"},
+                 {104857 * 9.5367431640625e-07, 1, "0.1"},
+                 {52428 * 9.5367431640625e-07, 1, "0.0"},
+                 {1572864 * 9.5367431640625e-07, 1, "1.5"},
+                 {0.25, 1, "0.3"},
+                 {0.15, 1, "0.2"},  // Fixed: "0.1"
+                 {0.05, 1, "0.1"},
+                 {0.04999, 1, "0.0"},
+                 {9.95, 1, "10.0"},
+                 {0.0, 1, "0.0"},
+                 {12345.678, 1, "12345.7"},
+                 {5.0, 1, "5.0"},
+                 {-0.05, 1, "-0.1"},
+                 {-0.04, 1, "0.0"},  // no sign on a zero
+                 {2.5, 0, "3"},
+                 {0.005, 0, "0"},
+                 {1.005, 2, "1.01"},  // Fixed: "1.00"
+                 {1e20, 1, "100000000000000000000.0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberFormat::FixedOf15Digits(c.v, c.decimals, Culture::Invariant()), String(c.text)) << c.v;
+    EXPECT_EQ(NumberFormat::FixedOf15Digits(INFINITY, 1, Culture::Invariant()), String("Infinity"));
+    EXPECT_THROW(NumberFormat::FixedOf15Digits(1, 100, Culture::Invariant()), Platform::ArgumentOutOfRangeException);
+}
+
 TEST(NumberFormatFixed, SpecialValuesAndBadDecimals) {
     const Culture& inv = Culture::Invariant();
     EXPECT_EQ(NumberFormat::Fixed(std::numeric_limits<double>::quiet_NaN(), 2, inv), String("NaN"));

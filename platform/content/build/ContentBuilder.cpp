@@ -14,6 +14,7 @@
 
 #include "platform/content/CatalogueFile.h"
 #include "platform/content/Trust.h"
+#include "platform/content/VersionFile.h"
 #include "platform/content/build/BundleWriter.h"
 #include "platform/content/build/CatalogueWriter.h"
 #include "platform/content/build/Signing.h"
@@ -25,8 +26,6 @@ using nlohmann::json;
 namespace Platform::Content {
 
 namespace {
-
-constexpr const char* kVersionFile = "opv/catalogVerison.txt";
 
 [[noreturn]] void Bad(const std::string& what) { throw FormatException(String("content description: " + what)); }
 
@@ -326,7 +325,7 @@ void WriteInstalled(const PackedCatalogue& c, const fs::path& server, const fs::
 void WriteAppFiles(const ContentDescription& desc, const fs::path& app) {
     if (desc.version || desc.stage) {
         json v = {{"Version", desc.version.value_or("")}, {"Stage", desc.stage.value_or("")}};
-        WriteFile(app / kVersionFile, v.dump());
+        WriteFile(app / kVersionFilePath, v.dump());
     }
     for (const DescribedAppFile& f : desc.appFiles) WriteFile(app / f.path, ReadFile(f.sourceFile));
 }

@@ -111,6 +111,17 @@ TEST(JsonWriterTest, TextsAreWrittenAsUtf8WithEachLoneSurrogateReplacedWhereItSt
     }
 }
 
+TEST(JsonWriterTest, ANullIsTheLiteralSeparatedLikeAnyOtherValue) {
+    JsonWriter w;
+    w.BeginObject();
+    w.Key("a");
+    w.Null();
+    w.Key("b");
+    w.Null();
+    w.EndObject();
+    EXPECT_EQ(w.Utf8(), R"({"a":null,"b":null})");
+}
+
 TEST(JsonWriterTest, RecursiveDefaultsStopAtTheDepthCap) {
     Node n;
     std::string j = RecordToJsonUtf8(&n);
