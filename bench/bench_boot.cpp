@@ -2,7 +2,10 @@
 // the time from the start of the process that is work (the whole boot minus the
 // splash sequence's fixed delays), against its budget. A cached boot finds the
 // content that a first run downloaded (100 ms); a first boot downloads the
-// sample content (0.7 MB) from a local HTTP server into an empty cache (150 ms).
+// sample content from a local HTTP server into an empty cache (150 ms). The
+// boot makes the Java VM on a worker while the engine starts, and hashes and
+// downloads on threads of its own: on one core none of that can overlap, so
+// these rows run unpinned, on every core, as on a phone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -70,7 +73,7 @@ void BM_BootCachedWork(benchmark::State& state) {
         if (!Measure(state, RunApp(settings))) return;
     }
 }
-BENCHMARK(BM_BootCachedWork)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootCachedWork)->Name("BM_BootCachedWork/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_BootFirstDownloadWork(benchmark::State& state) {
     static const fs::path settings = SettingsIn("boot-first");
@@ -83,17 +86,17 @@ void BM_BootFirstDownloadWork(benchmark::State& state) {
         if (!Measure(state, RunApp(settings, {"--server", http.Url(), "--allow-http"}))) return;
     }
 }
-BENCHMARK(BM_BootFirstDownloadWork)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootFirstDownloadWork)->Name("BM_BootFirstDownloadWork/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_BootBudget100ms(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(0.1);
 }
-BENCHMARK(BM_BootBudget100ms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootBudget100ms)->Name("BM_BootBudget100ms/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_BootBudget150ms(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(0.15);
 }
-BENCHMARK(BM_BootBudget150ms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootBudget150ms)->Name("BM_BootBudget150ms/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

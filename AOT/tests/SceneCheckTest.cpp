@@ -246,7 +246,7 @@ TEST_F(SceneCheckTest, WithoutConsentTheBootWaitsAndOnlyTheFirstMessageStartsIt)
     EXPECT_EQ(tip_->text().ToUtf8(), "正在检测更新...");
     Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "");
     Engine::SendMessage("QelSdkReceiver", "OnComplianceCallback", "{\"again\":1}");
-    ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }, 40));
+    ASSERT_TRUE(RunUntil([&] { return Logged("[test] StartTask"); }));
     const auto lines = Lines();
     EXPECT_EQ(
         std::count(lines.begin(), lines.end(), "[test] qel回调 OnQELComplianceEvent 用户同意合规， 开始 LoadVersion"),
