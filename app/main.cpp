@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "AOT/SkipSplash.h"
@@ -135,17 +136,30 @@ int Boot(const AppSettings& settings, const AppOptions& options, BootClock& cloc
         clock.Set(BootClock::Login);
     };
     Orvane::OrvaneDriver::Instance()->UpdateHandler += [&watch] { watch.Frame(); };
-    SceneManager::LoadScene("Boot");
 
-    // A VM that could not be made ends the app here, before the boot.
-    Java::JavaVm::FinishStart();
-    clock.Set(BootClock::VmReady);
-    Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
+    // The first frame waits for the VM, then loads the boot scene, whose
+    // creation makes the first Java call. The wait is a part of that frame, so
+    // the next one follows it at once instead of a frame period after the VM
+    // was ready. A VM that could not be made ends the app there, before the boot.
+    std::exception_ptr vmFailed;
+    MainThread::Post([&vmFailed, &clock, &settings] {
+        try {
+            Java::JavaVm::FinishStart();
+        } catch (...) {
+            vmFailed = std::current_exception();
+            Application::Quit();
+            return;
+        }
+        clock.Set(BootClock::VmReady);
+        Content::AssetCatalogue::Configure(CatalogueSettingsOf(settings));
+        SceneManager::LoadScene("Boot");
+    });
     clock.Watch();
 
     const int frames = Engine::Run(options.maxSeconds * kFrameRate);
     const bool quit = Application::IsQuitRequested();
     Content::AssetCatalogue::Shutdown();
+    if (vmFailed) std::rethrow_exception(vmFailed);
     if (!quit) {
         std::fprintf(stderr, "orvane_app: the boot did not end within %d s (%d frames)\n", options.maxSeconds, frames);
         return kBootDidNotEnd;

@@ -28,6 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// See Downloader::Impl::AwaitOpeningTime.
+constexpr auto kOpenCurlAfter = std::chrono::milliseconds(250);
+
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     std::size_t n = std::strlen(prefix);
     if (s.size() < n) return false;
@@ -151,14 +154,16 @@ struct Downloader::Impl {
     }
 
     explicit Impl(int parallel) : maxParallel(std::max(1, parallel)) {
+        // Several checkers, so bundles that end together are hashed together.
+        // They are made first: a thread cannot be made while the worker holds
+        // the loader's lock to open libcurl.
+        for (int i = 0; i < std::min(maxParallel, 4); ++i) checkers.emplace_back([this] { RunChecks(); });
         worker = std::thread([this] {
-            if (!AwaitFirstTransfer()) return;
+            if (!AwaitOpeningTime()) return;
             OpenCurl();
             if (multi) Run();
             else FailAll();
         });
-        // Several checkers, so bundles that end together are hashed together.
-        for (int i = 0; i < std::min(maxParallel, 4); ++i) checkers.emplace_back([this] { RunChecks(); });
     }
 
     ~Impl() {
@@ -179,13 +184,16 @@ struct Downloader::Impl {
         Curl().multi_cleanup(multi);
     }
 
-    // Worker: libcurl is opened when the first transfer comes, not when the
-    // downloader is made: opening it holds the loader's lock for milliseconds,
-    // which the thread that made the downloader may need meanwhile. False when
-    // the downloader stops first.
-    bool AwaitFirstTransfer() {
+    // Worker, first thing: libcurl is opened off the thread that made the
+    // downloader, at the first transfer or a moment after the downloader was
+    // made, whichever comes first. Not at once: opening it holds the loader's
+    // lock for milliseconds, and a process that has just made its downloader
+    // is usually still starting (its threads, its libraries, the Java VM's
+    // native methods all wait for that lock meanwhile). False when the
+    // downloader stops first.
+    bool AwaitOpeningTime() {
         std::unique_lock lock(mutex);
-        readyCv.wait(lock, [&] { return stop || !incoming.empty(); });
+        readyCv.wait_for(lock, kOpenCurlAfter, [&] { return stop || !incoming.empty(); });
         return !stop;
     }
 

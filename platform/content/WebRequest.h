@@ -1,7 +1,10 @@
 #pragma once
 // The web request: the text of an address (file://, https://, http:// when
 // allowed, or a plain absolute path) delivered once, on the main thread, in a
-// later frame: either the text or an error text, never both, never twice.
+// later frame: either the text or an error text, never both, never twice. A
+// plain absolute path is a local file (the app package's own): it is read at
+// the call, so its text comes in the very next frame; addresses go to a
+// transfer thread and come in the first frame after their transfer ended.
 #include <functional>
 
 #include "platform/core/String.h"
@@ -23,7 +26,8 @@ struct WebRequestOptions {
 
 class WebRequest {
 public:
-    // Starts the read; `done` runs on the main thread at the start of a later frame.
+    // Starts the read (a plain path: reads it); `done` runs on the main thread
+    // at the start of a later frame.
     static void GetText(const String& address, std::function<void(const WebResponse&)> done,
                         const WebRequestOptions& options = {});
 };

@@ -117,7 +117,7 @@ VmLibrary OpenVmLibrary() {
 }
 
 // See VmSettings::quickStart.
-constexpr const char* kQuickStartOptions[] = {"-XX:+UseG1GC", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
+constexpr const char* kQuickStartOptions[] = {"-XX:+UseG1GC", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData", "-Xms16m"};
 
 bool NewerThanAll(const std::filesystem::path& file, const std::vector<std::filesystem::path>& others) {
     std::error_code error;

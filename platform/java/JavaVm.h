@@ -30,7 +30,9 @@ struct VmSettings {
     // Options for a VM that must start fast and runs little Java: the
     // collector that the JDK's class-data archive needs for its archived heap
     // (the VM would choose another on one processor), the client compiler
-    // only, no performance-data file. They come before `options`.
+    // only, no performance-data file, a small first heap (the default, a
+    // 64th of the memory, costs milliseconds to set up; the heap still grows
+    // to the usual maximum). They come before `options`.
     bool quickStart = false;
     // A class-data archive for this class path (empty: none): the JDK's
     // classes the VM needs and those of the class path, loaded, parsed and

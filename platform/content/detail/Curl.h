@@ -1,8 +1,8 @@
 #pragma once
 // libcurl, opened on first use instead of at process start: the library and
 // the thirty it brings (TLS, Kerberos, LDAP, ...) add some 7 ms to every start
-// of the app, and a boot needs none of it before its first transfer, which
-// opens it on the downloader's own thread. The entry points are those of
+// of the app, and a boot needs none of it before its first transfer: the
+// downloader opens it on its own thread. The entry points are those of
 // libcurl's stable ABI; `Curl()` opens the library once and throws
 // `std::runtime_error` naming what failed when it cannot be opened.
 #include <curl/curl.h>

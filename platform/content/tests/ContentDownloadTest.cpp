@@ -281,6 +281,40 @@ TEST_F(WebRequestTest, AFileIsDeliveredOnceAFrameLaterAsText) {
     }
 }
 
+TEST_F(WebRequestTest, APlainPathIsReadAtTheCallAndDeliveredInTheNextFrame) {
+    WriteAll(root_ / "v.txt", "0123456789");
+    fs::create_directories(root_ / "folder");
+    const struct {
+        fs::path path;
+        std::size_t maxBytes;
+        std::string text;  // empty: an error naming the reason
+        std::string reason;
+    } cases[] = {
+        {root_ / "v.txt", 10, "0123456789", ""},
+        {root_ / "v.txt", 9, "", "is too large"},
+        {root_ / "missing.txt", 10, "", "cannot be read: No such file or directory"},
+        {root_ / "folder", 10, "", "cannot be read: not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::vector<WebResponse> got;
+        WebRequestOptions o;
+        o.maxBytes = c.maxBytes;
+        WebRequest::GetText(String(c.path.string()), [&](const WebResponse& r) { got.push_back(r); }, o);
+        EXPECT_TRUE(got.empty());
+        Engine::Step(0.016f);
+        ASSERT_EQ(got.size(), 1u);
+        Engine::Step(0.016f);
+        EXPECT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].ok, c.reason.empty());
+        if (c.reason.empty()) {
+            EXPECT_EQ(got[0].text.ToUtf8(), c.text);
+        } else {
+            EXPECT_EQ(got[0].error.ToUtf8(), "web request " + c.reason);
+        }
+    }
+}
+
 TEST_F(WebRequestTest, FailuresAreDeliveredOnceAsAnErrorText) {
     WriteAll(ServerDir() / "v.txt", "served");
     TestServer server(ServerDir());
