@@ -73,7 +73,11 @@ void BM_BootCachedWork(benchmark::State& state) {
         if (!Measure(state, RunApp(settings))) return;
     }
 }
-BENCHMARK(BM_BootCachedWork)->Name("BM_BootCachedWork/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootCachedWork)
+    ->Name("BM_BootCachedWork/unpinned")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BootFirstDownloadWork(benchmark::State& state) {
     static const fs::path settings = SettingsIn("boot-first");
@@ -86,17 +90,29 @@ void BM_BootFirstDownloadWork(benchmark::State& state) {
         if (!Measure(state, RunApp(settings, {"--server", http.Url(), "--allow-http"}))) return;
     }
 }
-BENCHMARK(BM_BootFirstDownloadWork)->Name("BM_BootFirstDownloadWork/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootFirstDownloadWork)
+    ->Name("BM_BootFirstDownloadWork/unpinned")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BootBudget100ms(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(0.1);
 }
-BENCHMARK(BM_BootBudget100ms)->Name("BM_BootBudget100ms/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootBudget100ms)
+    ->Name("BM_BootBudget100ms/unpinned")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BootBudget150ms(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(0.15);
 }
-BENCHMARK(BM_BootBudget150ms)->Name("BM_BootBudget150ms/unpinned")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootBudget150ms)
+    ->Name("BM_BootBudget150ms/unpinned")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

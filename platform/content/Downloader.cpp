@@ -105,11 +105,11 @@ struct Downloader::Impl {
     };
 
     int maxParallel;
-    CURLM* multi = nullptr;     // made by the worker once libcurl is open
-    std::string curlError;      // why libcurl could not be opened; worker only
+    CURLM* multi = nullptr;  // made by the worker once libcurl is open
+    std::string curlError;   // why libcurl could not be opened; worker only
     std::mutex mutex;
-    bool ready = false;         // guarded by mutex: the worker has opened libcurl (or failed to)
-    std::condition_variable readyCv;  // Start and stop, before ready
+    bool ready = false;                              // guarded by mutex: the worker has opened libcurl (or failed to)
+    std::condition_variable readyCv;                 // Start and stop, before ready
     std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
     std::deque<std::unique_ptr<Transfer>> checks;    // guarded by mutex
     std::condition_variable checksCv;

@@ -300,7 +300,8 @@ TEST_F(WebRequestTest, APlainPathIsReadAtTheCallAndDeliveredInTheNextFrame) {
         std::vector<WebResponse> got;
         WebRequestOptions o;
         o.maxBytes = c.maxBytes;
-        WebRequest::GetText(String(c.path.string()), [&](const WebResponse& r) { got.push_back(r); }, o);
+        WebRequest::GetText(
+            String(c.path.string()), [&](const WebResponse& r) { got.push_back(r); }, o);
         EXPECT_TRUE(got.empty());
         Engine::Step(0.016f);
         ASSERT_EQ(got.size(), 1u);
