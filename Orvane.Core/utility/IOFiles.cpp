@@ -129,19 +129,19 @@ void IO::RenameFile(const String& oldFileFullPath, const String& newFileNamewith
 Bytes IO::ReadFile(const String& fileFullPath) {
     return ReadExisting(
         fileFullPath, [] { return String("File full path is invalid ! "); },
-                        [&] { return FS::ReadAllBytes(fileFullPath); });
+        [&] { return FS::ReadAllBytes(fileFullPath); });
 }
 
 Bytes IO::ReadBinaryFile(const String& fileFullPath) {
     return ReadExisting(
         fileFullPath, [&] { return String("ReadBinaryFile path not exist !") + fileFullPath; },
-                        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::LengthAtOpen); });
+        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::LengthAtOpen); });
 }
 
 String IO::ReadTextFileContent(const String& fileFullPath) {
     const Bytes bytes = ReadExisting(
         fileFullPath, [&] { return String("ReadTextFileContent path not exist !") + fileFullPath; },
-                                     [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::ToTheEnd); });
+        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::ToTheEnd); });
     return Text::Append(utf8Encoding.ReadText(bytes));
 }
 
