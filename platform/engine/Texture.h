@@ -47,8 +47,8 @@ inline float QuantiseChannel(float v) noexcept {
     const float low = v > 0.f ? v : 0.f;  // NaN too
     const float x = (low < 1.f ? low : 1.f) * static_cast<float>(N);
     const auto k = static_cast<int32_t>(x);
-    const int32_t up = x - static_cast<float>(k) >= 0.5f;
-    return kLevels<N>[static_cast<size_t>(k + up)];
+    const bool up = x - static_cast<float>(k) >= 0.5f;
+    return kLevels<N>[static_cast<size_t>(k) + static_cast<size_t>(up)];
 }
 
 // The colour as the format stores it.
