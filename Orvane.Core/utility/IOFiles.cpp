@@ -47,18 +47,20 @@ void OpenMakingFolder(std::optional<FileStream>& f, const String& folder, const 
 
 // A read that must find a file: the given error when there is none. The open
 // tells, so a present file costs no extra existence test.
-template <class Read>
-auto ReadExisting(const String& path, const String& missingMessage, Read read) {
+// The message is made only then: a read of a small file costs little more
+// than the message would.
+template <class Message, class Read>
+auto ReadExisting(const String& path, Message missingMessage, Read read) {
     if (String::IsNullOrEmpty(path) || path.View().find(u'\0') != std::u16string_view::npos)
-        throw Platform::IOException(missingMessage);
+        throw Platform::IOException(missingMessage());
     try {
         return read();
     } catch (const Platform::FileNotFoundException&) {
-        throw Platform::IOException(missingMessage);
+        throw Platform::IOException(missingMessage());
     } catch (const Platform::DirectoryNotFoundException&) {
-        throw Platform::IOException(missingMessage);
+        throw Platform::IOException(missingMessage());
     } catch (const Platform::UnauthorizedAccessException&) {
-        if (FS::DirectoryExists(path)) throw Platform::IOException(missingMessage);
+        if (FS::DirectoryExists(path)) throw Platform::IOException(missingMessage());
         throw;
     }
 }
@@ -125,18 +127,21 @@ void IO::RenameFile(const String& oldFileFullPath, const String& newFileNamewith
 }
 
 Bytes IO::ReadFile(const String& fileFullPath) {
-    return ReadExisting(fileFullPath, String("File full path is invalid ! "),
-                        [&] { return FS::ReadAllBytes(fileFullPath); });
+    return ReadExisting(
+        fileFullPath, [] { return String("File full path is invalid ! "); },
+        [&] { return FS::ReadAllBytes(fileFullPath); });
 }
 
 Bytes IO::ReadBinaryFile(const String& fileFullPath) {
-    return ReadExisting(fileFullPath, String("ReadBinaryFile path not exist !") + fileFullPath,
-                        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::LengthAtOpen); });
+    return ReadExisting(
+        fileFullPath, [&] { return String("ReadBinaryFile path not exist !") + fileFullPath; },
+        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::LengthAtOpen); });
 }
 
 String IO::ReadTextFileContent(const String& fileFullPath) {
-    const Bytes bytes = ReadExisting(fileFullPath, String("ReadTextFileContent path not exist !") + fileFullPath,
-                                     [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::ToTheEnd); });
+    const Bytes bytes = ReadExisting(
+        fileFullPath, [&] { return String("ReadTextFileContent path not exist !") + fileFullPath; },
+        [&] { return ReadWhole(fileFullPath, FileShare::None, Extent::ToTheEnd); });
     return Text::Append(utf8Encoding.ReadText(bytes));
 }
 

@@ -5,7 +5,6 @@
 // kept as float), and a format without alpha reads alpha as 1. Compressed
 // formats can be read but not written pixel by pixel.
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +30,7 @@ constexpr bool IsKnown(TextureFormat f) noexcept {
     return static_cast<int32_t>(f) >= 1 && static_cast<int32_t>(f) <= 6;
 }
 
-// The stored value of each level of an n-level channel, k / n as the division gives it.
+// The stored value of each level of an N-level channel, k / N as the division gives it.
 template <int N>
 inline constexpr auto kLevels = [] {
     std::array<float, N + 1> a{};
@@ -39,12 +38,17 @@ inline constexpr auto kLevels = [] {
     return a;
 }();
 
-// Halves round up, as Color32::From does; NaN and negatives give 0.
+// The level nearest to v, halves up, as Color32::From rounds; NaN and
+// negatives give 0. This runs for every channel of every pixel written, so it
+// has no branch and no library call: the clamped product x lies in [0, N], and
+// its whole part k and x - k are exact.
 template <int N>
 inline float QuantiseChannel(float v) noexcept {
-    if (!(v > 0.f)) return 0.f;
-    if (v >= 1.f) return 1.f;
-    return kLevels<N>[static_cast<size_t>(std::lround(v * static_cast<float>(N)))];
+    const float low = v > 0.f ? v : 0.f;  // NaN too
+    const float x = (low < 1.f ? low : 1.f) * static_cast<float>(N);
+    const auto k = static_cast<int32_t>(x);
+    const bool up = x - static_cast<float>(k) >= 0.5f;
+    return kLevels<N>[static_cast<size_t>(k) + static_cast<size_t>(up)];
 }
 
 // The colour as the format stores it.

@@ -82,6 +82,23 @@ void ConvertRow(const ByteLevels& levels, const uint8_t* src, Color* dst, size_t
             Color(levels.level[src[0]], levels.level[src[1]], levels.level[src[2]], alpha ? levels.level[src[3]] : 1.f);
 }
 
+// Stores `n` colours as format `F` keeps them: the format is known for the
+// whole run, so the per-channel rounding inlines into one tight loop.
+template <TextureFormat F>
+void QuantiseRun(const Color* src, Color* dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] = TextureFormats::Quantise(F, src[i]);
+}
+
+// The same for a format known at run time; `dst` may be `src`.
+void QuantiseRun(TextureFormat format, const Color* src, Color* dst, size_t n) {
+    switch (format) {
+        case TextureFormat::RGBAFloat: std::copy(src, src + n, dst); return;
+        case TextureFormat::RGB565: QuantiseRun<TextureFormat::RGB565>(src, dst, n); return;
+        case TextureFormat::RGB24: QuantiseRun<TextureFormat::RGB24>(src, dst, n); return;
+        default: QuantiseRun<TextureFormat::RGBA32>(src, dst, n); return;
+    }
+}
+
 }  // namespace
 
 Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool mipChain, bool linear)
@@ -128,7 +145,7 @@ void Texture2D::SetPixels(std::span<const Color> colors) {
     std::vector<Color>& pixels = Pixels();
     if (colors.size() != pixels.size())
         throw ArgumentException("The number of pixels does not match the texture's size.", "colors");
-    for (size_t i = 0; i < colors.size(); ++i) pixels[i] = TextureFormats::Quantise(format_, colors[i]);
+    QuantiseRun(format_, colors.data(), pixels.data(), colors.size());
 }
 
 void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
@@ -142,7 +159,8 @@ void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
     Color* const pixels = Pixels().data();
     for (int32_t row = 0; row < blockHeight; ++row) {
         Color* dst = pixels + PixelCount(width_, y + row) + static_cast<size_t>(x);
-        for (int32_t i = 0; i < blockWidth; ++i) dst[i] = TextureFormats::Quantise(format_, *src++);
+        QuantiseRun(format_, src, dst, static_cast<size_t>(blockWidth));
+        src += blockWidth;
     }
 }
 
@@ -228,8 +246,9 @@ void Texture2D::Upload(bool updateMipmaps, bool makeNoLongerReadable) {
                     const int32_t y0 = std::min(2 * y, ph - 1), y1 = std::min(2 * y + 1, ph - 1);
                     const auto at = [&](int32_t px, int32_t py) { return (*prev)[PixelCount(pw, py) + px]; };
                     const Color sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                    next[PixelCount(w, y) + x] = TextureFormats::Quantise(format_, sum * 0.25f);
+                    next[PixelCount(w, y) + x] = sum * 0.25f;
                 }
+            QuantiseRun(format_, next.data(), next.data(), next.size());
             mips_.push_back(std::move(next));
             prev = &mips_.back();
             pw = w;

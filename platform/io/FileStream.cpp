@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Errors.h"
@@ -16,12 +16,6 @@
 namespace Platform::IO {
 
 namespace {
-
-struct IdentityHash {
-    size_t operator()(const FileIdentity& id) const noexcept {
-        return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
-    }
-};
 
 struct OpenHandle {
     FileAccess access;
@@ -40,33 +34,30 @@ bool Compatible(const OpenHandle& a, const OpenHandle& b) {
     return true;
 }
 
-// The app's open handles per file.
+// The app's open handles. An app holds few files open at once, so one flat
+// list, searched through, beats a map that allocates a node and a list per open.
 class SharingTable {
 public:
     bool TryAdd(const FileIdentity& id, OpenHandle h) {
         std::lock_guard lock(mutex_);
-        auto& list = open_[id];
-        for (const auto& other : list)
-            if (!Compatible(other, h)) return false;
-        list.push_back(h);
+        for (const auto& [file, other] : open_)
+            if (file == id && !Compatible(other, h)) return false;
+        open_.emplace_back(id, h);
         return true;
     }
     void Remove(const FileIdentity& id, OpenHandle h) {
         std::lock_guard lock(mutex_);
-        auto it = open_.find(id);
-        if (it == open_.end()) return;
-        auto& list = it->second;
-        for (auto e = list.begin(); e != list.end(); ++e)
-            if (e->access == h.access && e->share == h.share) {
-                list.erase(e);
-                break;
+        for (auto e = open_.begin(); e != open_.end(); ++e)
+            if (e->first == id && e->second.access == h.access && e->second.share == h.share) {
+                *e = open_.back();  // the order means nothing
+                open_.pop_back();
+                return;
             }
-        if (list.empty()) open_.erase(it);
     }
 
 private:
     std::mutex mutex_;
-    std::unordered_map<FileIdentity, std::vector<OpenHandle>, IdentityHash> open_;
+    std::vector<std::pair<FileIdentity, OpenHandle>> open_;
 };
 
 SharingTable& Table() {

@@ -47,6 +47,13 @@ void AppendSignature(std::string& out, std::span<const JValue> args, ResultKind 
     }
 }
 
+uint64_t Shape(std::span<const JValue> args, ResultKind result) {
+    if (args.size() > kMaxShapedArgs) return 0;
+    uint64_t shape = (args.size() + 1) | static_cast<uint64_t>(result) << 4;
+    for (size_t i = 0; i < args.size(); ++i) shape |= static_cast<uint64_t>(args[i].kind()) << (8 + 4 * i);
+    return shape;
+}
+
 void RejectUnconvertible(std::string_view method, std::span<const JValue> args) {
     for (size_t i = 0; i < args.size(); ++i)
         if (args[i].kind() == JValue::Kind::Unconvertible)
@@ -246,28 +253,44 @@ struct SpinGuard {
 };
 }  // namespace
 
-jmethodID JavaClass::StaticMethod(JNIEnv* env, std::string_view method, std::string_view signature) const {
-    {
-        SpinGuard g(busy_);
-        for (const auto& m : methods_)
-            if (m.name == method && m.signature == signature) return m.id;
-    }
-    std::string name(method), sig(signature);
+jmethodID JavaClass::CachedStatic(std::string_view method, uint64_t shape, std::string_view key) const {
+    SpinGuard g(busy_);
+    for (const auto& m : methods_)
+        if (m.shape == shape && m.name == method && m.key == key) return m.id;
+    return nullptr;
+}
+
+jmethodID JavaClass::StaticMethod(JNIEnv* env, std::string_view method, uint64_t shape, std::string_view key,
+                                  std::string_view signature) const {
+    std::string name(method);
+    const std::string sig(signature);
     jmethodID id = env->GetStaticMethodID(ref_, name.c_str(), sig.c_str());
     if (!id) {
         env->ExceptionClear();
         return nullptr;
     }
     SpinGuard g(busy_);
-    methods_.push_back({std::move(name), std::move(sig), id});
+    methods_.push_back({std::move(name), shape, std::string(key), id});
     return id;
+}
+
+jmethodID JavaClass::FindStatic(JNIEnv* env, std::string_view method, std::span<const JValue> args,
+                                const jvalue* values, ResultKind result, uint64_t shape) const {
+    const detail::Signature sig(args, result);
+    const std::string_view key = shape ? std::string_view() : sig.View();
+    if (!shape)
+        if (jmethodID id = CachedStatic(method, 0, key)) return id;
+    if (jmethodID id = StaticMethod(env, method, shape, key, sig.View())) return id;
+    // The kinds do not spell every Java signature (objects, nulls, object
+    // results): reflection finds the method those arguments fit.
+    if (jmethodID id = detail::ResolveByReflection(env, ref_, method, args, values, result, MemberKind::Static))
+        return id;
+    throw NoSuchMethodException(name_, "static method", method, sig.View());
 }
 
 CallResult JavaClass::Invoke(std::string_view method, std::span<const JValue> args, ResultKind result) const {
     detail::RejectUnconvertible(method, args);
     JNIEnv* env = JavaVm::Env();
-    const detail::Signature sig(args, result);
-
     detail::Locals locals(env);
     jvalue small[8];
     std::vector<jvalue> large;
@@ -277,11 +300,10 @@ CallResult JavaClass::Invoke(std::string_view method, std::span<const JValue> ar
         values = large.data();
     }
     detail::Marshal(env, args, values, locals);
-    jmethodID id = StaticMethod(env, method, sig.View());
-    // The kinds do not spell every Java signature (objects, nulls, object
-    // results): reflection finds the method those arguments fit.
-    if (!id) id = detail::ResolveByReflection(env, ref_, method, args, values, result, MemberKind::Static);
-    if (!id) throw NoSuchMethodException(name_, "static method", method, sig.View());
+    // A call of a shape seen before needs no signature spelt.
+    const uint64_t shape = detail::Shape(args, result);
+    jmethodID id = shape ? CachedStatic(method, shape, {}) : nullptr;
+    if (!id) id = FindStatic(env, method, args, values, result, shape);
     return detail::CallResolved(env, ref_, id, MemberKind::Static, values, result);
 }
 

@@ -12,6 +12,7 @@
 #include <jni.h>
 
 #include <atomic>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -74,11 +75,23 @@ public:
     static std::string Signature(std::span<const JValue> args, ResultKind result);
 
 private:
-    jmethodID StaticMethod(JNIEnv* env, std::string_view method, std::string_view signature) const;
+    // A method found before under the name, shape and key (see Method), or null.
+    jmethodID CachedStatic(std::string_view method, uint64_t shape, std::string_view key) const;
+    // The method of a call not found in the cache: by its signature, else by
+    // reflection; NoSuchMethodException when there is none.
+    jmethodID FindStatic(JNIEnv* env, std::string_view method, std::span<const JValue> args, const jvalue* values,
+                         ResultKind result, uint64_t shape) const;
+    // Looks the method up by its signature and keeps it under the name, shape and key.
+    jmethodID StaticMethod(JNIEnv* env, std::string_view method, uint64_t shape, std::string_view key,
+                           std::string_view signature) const;
 
+    // A method is kept under its call's shape (detail::Shape), which spells
+    // its signature, so a call seen before spells none; a call too long for a
+    // shape (shape 0) is kept under its signature, the key.
     struct Method {
         std::string name;
-        std::string signature;
+        uint64_t shape;
+        std::string key;
         jmethodID id;
     };
 

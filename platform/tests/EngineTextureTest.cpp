@@ -63,6 +63,28 @@ TEST_F(EngineTexture, EachFormatQuantisesWhatIsWrittenAndAlphaReadsOneWithoutAnA
     }
 }
 
+// Every float within 64 steps of each half-way point between two levels, for
+// each channel precision: the level is the one the exact product rounds to,
+// halves up (adding 0.5 in float would round some products just below a half up).
+template <int N>
+void ExpectChannelsRoundAsTheExactProduct() {
+    for (int k = 0; k < N; ++k) {
+        float v = (static_cast<float>(k) + 0.5f) / static_cast<float>(N);
+        for (int i = 0; i < 64; ++i) v = std::nextafter(v, 0.f);
+        for (int i = 0; i < 128; ++i, v = std::nextafter(v, 1.f)) {
+            const long level = std::lround(v * static_cast<float>(N));
+            ASSERT_EQ(TextureFormats::QuantiseChannel<N>(v), TextureFormats::kLevels<N>[static_cast<size_t>(level)])
+                << N << " levels, v = " << v;
+        }
+    }
+}
+
+TEST_F(EngineTexture, ChannelsRoundToTheNearestLevelHalvesUpAtEveryPrecision) {
+    ExpectChannelsRoundAsTheExactProduct<31>();
+    ExpectChannelsRoundAsTheExactProduct<63>();
+    ExpectChannelsRoundAsTheExactProduct<255>();
+}
+
 TEST_F(EngineTexture, PixelReadsClampToTheEdgesAndWritesOutsideAreIgnored) {
     Ref<Texture2D> t = Texture2D::Create(2, 2, TextureFormat::RGBAFloat);
     t->SetPixel(1, 1, Color::red());

@@ -4,6 +4,7 @@
 // and free every local reference made on the way. Internal.
 #include <jni.h>
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,12 @@ private:
     std::string long_;
 };
 void AppendSignature(std::string& out, std::span<const JValue> args, ResultKind result);
+
+// The argument kinds and the result kind of a call in one word, 4 bits each
+// beside the count: calls of one shape spell one signature. Calls of more than
+// kMaxShapedArgs arguments have none (0).
+inline constexpr size_t kMaxShapedArgs = 14;
+uint64_t Shape(std::span<const JValue> args, ResultKind result);
 
 // Refuses an unconvertible argument before anything reaches Java.
 void RejectUnconvertible(std::string_view method, std::span<const JValue> args);
