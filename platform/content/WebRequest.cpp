@@ -1,15 +1,10 @@
 #include "platform/content/WebRequest.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <mutex>
-#include <system_error>
 
 #include "platform/content/Downloader.h"
+#include "platform/content/detail/LocalFile.h"
 #include "platform/core/Errors.h"
 #include "platform/engine/Engine.h"
 
@@ -35,45 +30,6 @@ void Deliver(std::function<void(const WebResponse&)> done, WebResponse r, int32_
     done(r);
 }
 
-// A plain path names a local file (the app package's read-only folder): it is
-// read at the call, which costs less than a transfer thread's round trip and
-// makes the delivery's frame certain; at most maxBytes, as a transfer would.
-WebResponse ReadLocalFile(const std::string& path, std::size_t maxBytes) {
-    WebResponse r;
-    const auto fail = [&r](const std::string& why) {
-        r.error = String("web request " + why);
-        return r;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail("cannot be read: " + std::generic_category().message(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("cannot be read: not a file");
-    }
-    std::string body;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail("cannot be read: " + std::generic_category().message(error));
-        }
-        if (n == 0) break;
-        if (body.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            return fail("is too large");
-        }
-        body.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    r.ok = true;
-    r.text = String(body);
-    return r;
-}
-
 }  // namespace
 
 void WebRequest::GetText(const String& address, std::function<void(const WebResponse&)> done,
@@ -81,19 +37,25 @@ void WebRequest::GetText(const String& address, std::function<void(const WebResp
     if (!done) throw ArgumentNullException("done");
     int32_t asked = Time::frameCount();
     std::string url = address.IsNull() ? std::string() : address.ToUtf8();
+    // A plain path names a local file (the app package's read-only folder):
+    // it is read at the call, which costs less than a transfer thread's round
+    // trip and makes the delivery's frame certain; at most maxBytes, as a
+    // transfer would.
     if (!url.empty() && url.front() == '/') {
-        MainThread::Post([done = std::move(done), r = ReadLocalFile(url, options.maxBytes), asked]() mutable {
-            Deliver(std::move(done), std::move(r), asked);
-        });
-        return;
+        WebResponse r;
+        std::string why;
+        if (auto text = detail::ReadLocalFile(url, options.maxBytes, &why)) {
+            r.ok = true;
+            r.text = String(*text);
+        } else {
+            r.error = String("web request " + why);
+        }
+        return Deliver(std::move(done), std::move(r), asked);
     }
     if (!IsAllowedAddress(url, options.allowPlainHttp)) {
         WebResponse r;
         r.error = String("The address is not a file, https or allowed http address.");
-        MainThread::Post([done = std::move(done), r = std::move(r), asked]() mutable {
-            Deliver(std::move(done), std::move(r), asked);
-        });
-        return;
+        return Deliver(std::move(done), std::move(r), asked);
     }
     TransferRequest req;
     req.url = url;

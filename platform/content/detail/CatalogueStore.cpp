@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/content/Trust.h"
+#include "platform/content/detail/LocalFile.h"
 #include "platform/engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -13,19 +14,6 @@ namespace fs = std::filesystem;
 namespace Platform::Content::detail {
 
 namespace {
-
-// Reads a whole file of at most maxBytes; nothing when it is missing or larger.
-std::optional<std::string> ReadSmallFile(const fs::path& p, std::size_t maxBytes) {
-    std::error_code ec;
-    auto size = fs::file_size(p, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string s(static_cast<std::size_t>(size), '\0');
-    in.read(s.data(), static_cast<std::streamsize>(s.size()));
-    if (static_cast<std::size_t>(in.gcount()) != s.size()) return std::nullopt;
-    return s;
-}
 
 // Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
 bool WriteFileAtomically(const fs::path& p, const std::string& bytes) {
@@ -108,8 +96,8 @@ bool CatalogueStore::Load(std::string& error) {
 
 SnapshotPtr CatalogueStore::ReadVerified(const fs::path& dir, const std::string& id, bool installed,
                                          std::string& error) const {
-    auto json = ReadSmallFile(dir / (id + ".json"), kMaxCatalogueBytes);
-    auto sig = ReadSmallFile(dir / (id + ".sig"), kMaxSignatureBytes);
+    auto json = ReadLocalFile((dir / (id + ".json")).string(), kMaxCatalogueBytes);
+    auto sig = ReadLocalFile((dir / (id + ".sig")).string(), kMaxSignatureBytes);
     if (!json || !sig) {
         // The installed one's reason is prefixed by its caller, which fails the whole load.
         error = (installed ? "catalogue '" : "cached catalogue '") + id + "' cannot be read";
